@@ -1,0 +1,110 @@
+// ovelle-update-check run as a process, the way a user runs it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "support/process.h"
+#include "support/test_server.h"
+
+namespace {
+
+using testing_support::run_process;
+using testing_support::TestServer;
+
+class Checker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto serve = [this](const char* path, std::string body) {
+            server.http().Get(path, [this, body](const httplib::Request&, httplib::Response& r) {
+                ++requests;
+                r.set_content(body, "application/json");
+            });
+        };
+        serve("/plain.json", TestServer::manifest("2.1.0"));
+        serve("/full.json", TestServer::manifest("2.1.0", "2026-12-01", "Faster start.\\nNew themes."));
+        serve("/same.json", TestServer::manifest("2.0.1"));
+        serve("/invalid.json", R"({"app": "Ovelle", "version": "2.1.0", "release_date": "",
+            "download": "", "sha256": "", "notes": ""})");
+        server.start();
+    }
+
+    testing_support::ProcessResult check(std::vector<std::string> args) {
+        args.insert(args.begin(), OVELLE_UPDATE_CHECK);
+        return run_process(args);
+    }
+
+    TestServer server;
+    std::atomic<int> requests{0};
+};
+
+TEST_F(Checker, ReportsAnAvailableUpdateInThreeLines) {
+    const auto r = check({"2.0.1", "--url", server.url("/plain.json")});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out,
+              "Installed Version: 2.0.1\nLatest Version:    2.1.0\nStatus:            Update available.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Checker, ReportWithDateNotesAndBlanksKept) {
+    const auto r = check({" 2.1.0 ", "--url=" + server.url("/full.json")});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out,
+              "Installed Version:  2.1.0 \nLatest Version:    2.1.0\nStatus:            Ovelle is up to date.\n"
+              "Release Date:      2026-12-01\n\nRelease Notes:\nFaster start.\nNew themes.\n");
+}
+
+TEST_F(Checker, LastUrlCounts) {
+    const auto r = check({"2.0.2", "--url", server.url("/missing"), "--url", server.url("/same.json")});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.out.find("Installed version is newer than published release."), std::string::npos);
+}
+
+TEST_F(Checker, ValidationFailureGoesToStandardError) {
+    const auto r = check({"2.0.1", "--url", server.url("/invalid.json")});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Update check failed: Manifest download URL is empty.\n");
+}
+
+TEST_F(Checker, ServerFailureIsReportedBeforeTheInstalledVersion) {
+    const auto r = check({"not-a-version", "--url", server.url("/missing")});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "Update check failed: Update server returned HTTP 404.\n");
+}
+
+TEST_F(Checker, UnconvertedFailureEndsWithStatusOne) {
+    const auto r = check({"2.0.1", "--url", "127.0.0.1:1/update.json"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find("Update check failed: "), std::string::npos);
+}
+
+TEST_F(Checker, BadArgumentsEndWithStatusTwoAndNoRequest) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"2.0.1", "2.0.2", "--url", server.url("/plain.json")},
+        {"2.0.1", "--bogus", "--url", server.url("/plain.json")},
+        {"2.0.1", "--url"},
+    };
+    for (const auto& args : cases) {
+        const auto r = check(args);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage: "), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(Checker, HelpGoesToStandardOutput) {
+    for (const char* flag : {"-h", "--help"}) {
+        const auto r = check({flag});
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_NE(r.out.find("Check for Ovelle updates."), std::string::npos);
+        EXPECT_NE(r.out.find("Currently installed Ovelle version, for example 2.0.1"), std::string::npos);
+        EXPECT_NE(r.out.find("Update manifest URL"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The manifest client against real servers on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "support/test_server.h"
+#include "updater/manifest_client.h"
+
+namespace {
+
+using testing_support::RawServer;
+using testing_support::TestServer;
+
+const std::string GOOD = TestServer::manifest("2.1.0", "2026-12-01", "Fixes");
+
+updater::FetchOptions trusting_test_ca() { return {testing_support::trusted_ca()}; }
+
+// The message of the UpdateError that fetching gives, or a note of what happened instead.
+std::string fetch_failure(const std::string& url, const updater::FetchOptions& options = {}) {
+    try {
+        updater::get_update_info(url, options);
+        return "(no failure)";
+    } catch (const updater::UpdateError& e) {
+        return e.what();
+    } catch (const updater::TransportError& e) {
+        return std::string("(transport) ") + e.what();
+    }
+}
+
+bool is_transport_failure(const std::string& message) { return message.rfind("(transport) ", 0) == 0; }
+
+void read_request(int fd) {
+    std::string request;
+    char buffer[1024];
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+void send_text(int fd, const std::string& text) { send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+class Fetch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& http = server.http();
+        http.Get("/update.json", [this](const httplib::Request& request, httplib::Response& response) {
+            seen_headers = request.headers;
+            response.set_content(GOOD, "application/json");
+        });
+        const auto body = [&http](const char* path, std::string text) {
+            http.Get(path, [text](const httplib::Request&, httplib::Response& response) {
+                response.set_content(text, "application/json");
+            });
+        };
+        body("/latin1.json", "{\"app\": \"Ovell\xE9\"}");
+        body("/bom.json", "\xEF\xBB\xBF" + GOOD);
+        body("/empty.json", "");
+        body("/array.json", "[]");
+        body("/huge.json", std::string(2 * 1024 * 1024, ' '));
+        http.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/update.json", 301);
+        });
+        http.Get("/found", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/update.json", 302);
+        });
+        http.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/loop", 302);
+        });
+        http.Get(R"(/chain/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            const int left = std::stoi(request.matches[1]);
+            response.set_redirect(left == 0 ? "/update.json" : "/chain/" + std::to_string(left - 1),
+                                  302);
+        });
+        http.Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("ftp://127.0.0.1/update.json", 302);
+        });
+        http.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("not here", "text/plain");
+        });
+        http.Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+        });
+        http.Get("/silent", [this](const httplib::Request&, httplib::Response& response) {
+            server.stall();
+            response.set_content(GOOD, "application/json");
+        });
+        http.Get("/stall-mid-body", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/json", [this](size_t offset, httplib::DataSink& sink) {
+                    if (offset > 0) {
+                        server.stall();
+                        return false;
+                    }
+                    sink.write("{\"app\": ", 8);
+                    return true;
+                });
+        });
+        server.start();
+    }
+
+    TestServer server;
+    httplib::Headers seen_headers;
+};
+
+TEST_F(Fetch, GoodManifestWithTheRequestHeadersOnly) {
+    const auto info = updater::get_update_info(server.url("/update.json"));
+    EXPECT_EQ(info.version(), "2.1.0");
+    EXPECT_EQ(info.notes(), "Fixes");
+    EXPECT_EQ(seen_headers.find("User-Agent")->second, "Ovelle-Updater/1.0");
+    EXPECT_EQ(seen_headers.find("Accept")->second, "application/json");
+    EXPECT_EQ(seen_headers.count("Accept-Encoding"), 0u);
+    EXPECT_EQ(seen_headers.count("Cookie"), 0u);
+}
+
+TEST_F(Fetch, FailuresOfTheResponse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/moved", "(no failure)"},
+        {"/found", "(no failure)"},
+        {"/chain/9", "(no failure)"},  // ten redirects are followed
+        {"/chain/10", "Update server returned HTTP 302."},
+        {"/loop", "Update server returned HTTP 302."},
+        {"/to-ftp", "Update server returned HTTP 302."},
+        {"/missing", "Update server returned HTTP 404."},
+        {"/broken", "Update server returned HTTP 500."},
+        {"/latin1.json", "Update manifest is not valid UTF-8."},
+        {"/bom.json", "Update manifest is not valid JSON."},
+        {"/empty.json", "Update manifest is not valid JSON."},
+        {"/array.json", "Update manifest root must be a JSON object."},
+        {"/huge.json", "Update manifest is too large."},
+    };
+    for (const auto& [path, message] : cases) EXPECT_EQ(fetch_failure(server.url(path)), message) << path;
+}
+
+TEST(FetchAddress, AddressesThatCannotBeUsed) {
+    const int port = testing_support::refused_port();
+    const std::string refused = fetch_failure("http://127.0.0.1:" + std::to_string(port) + "/x");
+    EXPECT_EQ(refused.rfind("Could not reach update server: ", 0), 0u) << refused;
+    EXPECT_NE(refused.find("onnect"), std::string::npos) << refused;
+
+    EXPECT_EQ(fetch_failure("ftp://127.0.0.1/update.json"),
+              "Could not reach update server: Unsupported URL scheme 'ftp'");
+    EXPECT_EQ(fetch_failure("http:///update.json").rfind("Could not reach update server: ", 0), 0u);
+    EXPECT_EQ(fetch_failure("https://no-such-host.invalid/update.json")
+                  .rfind("Could not reach update server: ", 0),
+              0u);
+    // No scheme: never guessed as http.
+    EXPECT_TRUE(is_transport_failure(fetch_failure("127.0.0.1:8000/update.json")));
+    EXPECT_TRUE(is_transport_failure(fetch_failure("http://127.0.0.1:port/update.json")));
+}
+
+TEST(FetchTls, VerifiesCertificateAndHostName) {
+    TestServer good(TestServer::Tls::trusted);
+    TestServer wrong_host(TestServer::Tls::wrong_host);
+    TestServer untrusted(TestServer::Tls::untrusted);
+    for (TestServer* s : {&good, &wrong_host, &untrusted}) {
+        s->http().Get("/update.json", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(GOOD, "application/json");
+        });
+        s->start();
+    }
+    EXPECT_EQ(fetch_failure(good.url("/update.json"), trusting_test_ca()), "(no failure)");
+    // Without the test CA the system's authorities do not know the server.
+    EXPECT_EQ(fetch_failure(good.url("/update.json")).rfind("Could not reach update server: ", 0), 0u);
+    const std::string mismatch = fetch_failure(wrong_host.url("/update.json"), trusting_test_ca());
+    EXPECT_EQ(mismatch.rfind("Could not reach update server: ", 0), 0u) << mismatch;
+    const std::string stranger = fetch_failure(untrusted.url("/update.json"), trusting_test_ca());
+    EXPECT_EQ(stranger.rfind("Could not reach update server: ", 0), 0u) << stranger;
+}
+
+TEST(FetchBrokenBody, FailuresLeftUnconverted) {
+    RawServer reset([](int fd, const std::atomic<bool>&) {
+        read_request(fd);
+        send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"app\"");
+        usleep(100000);
+        linger hard{1, 0};  // close with a reset
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    });
+    RawServer short_body([](int fd, const std::atomic<bool>&) {
+        read_request(fd);
+        send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"app\": 1}");
+    });
+    RawServer not_http([](int fd, const std::atomic<bool>&) {
+        read_request(fd);
+        send_text(fd, "SSH-2.0-OpenSSH_9.2\r\n\r\n");
+    });
+    RawServer nothing([](int fd, const std::atomic<bool>&) { read_request(fd); });
+    for (const RawServer* s : {&reset, &short_body, &not_http, &nothing}) {
+        const std::string message =
+            fetch_failure("http://127.0.0.1:" + std::to_string(s->port()) + "/update.json");
+        EXPECT_TRUE(is_transport_failure(message)) << message;
+    }
+}
+
+// The three time-outs wait the full ten seconds each; ctest runs them side by side.
+TEST_F(Fetch, TimeoutWaitingForTheResponse) {
+    EXPECT_EQ(fetch_failure(server.url("/silent")), "Update server request timed out.");
+}
+
+TEST_F(Fetch, TimeoutInTheMiddleOfTheBody) {
+    EXPECT_EQ(fetch_failure(server.url("/stall-mid-body")), "Update server request timed out.");
+}
+
+TEST(FetchTimeout, StalledHandshakeIsAFailureToReach) {
+    RawServer mute([](int fd, const std::atomic<bool>& stopping) {
+        (void)fd;
+        for (int i = 0; i < 150 && !stopping; ++i) usleep(100000);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const std::string message =
+        fetch_failure("https://127.0.0.1:" + std::to_string(mute.port()) + "/update.json",
+                      trusting_test_ca());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(message.rfind("Could not reach update server: ", 0), 0u) << message;
+    EXPECT_NE(message.find("time"), std::string::npos) << message;
+    EXPECT_GE(waited, std::chrono::seconds(9));
+}
+
+}  // namespace
