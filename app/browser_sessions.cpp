@@ -1,0 +1,308 @@
+// The two browsing contexts: profiles and views, the session toggle, Clear Browser Data and
+// Reset To Default.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "app/ovelle_window.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "app/themes.h"
+#include "app/tree_removal.h"
+
+namespace ovelle {
+
+// Thrown inside the two data actions; caught by the action itself, which recovers and warns.
+struct DataActionFailure {
+    QString reason;
+};
+
+QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_error) {
+    for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
+        const QString reason = make_directories(dir);
+        if (!reason.isEmpty() && directory_error && directory_error->isEmpty())
+            *directory_error = QStringLiteral("Cannot create %1: %2").arg(dir, reason);
+    }
+    auto* profile = new QWebEngineProfile(QStringLiteral("OvellePersistentProfile"), this);
+    profile->setPersistentStoragePath(paths().WEB_STORAGE_DIR);
+    profile->setCachePath(paths().WEB_CACHE_DIR);
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    return profile;
+}
+
+void OvelleWindow::_prepare_browser_profiles() {
+    QString problem;
+    persistent_profile = _create_persistent_profile(&problem);
+    if (!problem.isEmpty()) {
+        // Without its directories the persistent profile would keep nothing; run with the
+        // off-the-record view alone and say so.
+        delete persistent_profile;
+        persistent_profile = nullptr;
+        startup_problem_ = problem +
+                           QStringLiteral("\n\nOvelle continues with an off-the-record browser "
+                                          "session; nothing is kept after it exits.");
+    }
+    private_profile = new QWebEngineProfile(this);
+    private_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    private_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+}
+
+void OvelleWindow::_build_browser_views(QWidget* page) {
+    browser_stack = new QStackedWidget(page);
+    browser_stack->setObjectName("BrowserStack");
+    if (persistent_profile) {
+        persistent_browser = new QWebEngineView(browser_stack);
+        persistent_browser->setObjectName("WebViewPersistent");
+        persistent_page = new QWebEnginePage(persistent_profile, persistent_browser);
+        persistent_browser->setPage(persistent_page);
+    }
+    private_browser = new QWebEngineView(browser_stack);
+    private_browser->setObjectName("WebViewPrivate");
+    private_page = new QWebEnginePage(private_profile, private_browser);
+    private_browser->setPage(private_page);
+    if (persistent_browser) browser_stack->addWidget(persistent_browser);
+    browser_stack->addWidget(private_browser);
+    page->layout()->addWidget(browser_stack);
+}
+
+void OvelleWindow::_apply_initial_browser_mode() {
+    QWebEngineView* view =
+        (session_setting(settings) && persistent_browser) ? persistent_browser : private_browser;
+    browser_stack->setCurrentWidget(view);
+    view->setUrl(QUrl(WEBUI_URL));
+    _update_session_controls();
+}
+
+QWebEngineView* OvelleWindow::active_browser() const {
+    return qobject_cast<QWebEngineView*>(browser_stack->currentWidget());
+}
+
+void OvelleWindow::_update_session_controls() {
+    const bool persistent = session_setting(settings);
+    if (persistent) {
+        session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
+        session_toggle->setText(QStringLiteral("Disable"));
+        session_toggle->setProperty("sessionState", QStringLiteral("enabled"));
+        session_path->setText(QStringLiteral("Profile: ") + paths().WEB_PROFILE_DIR);
+    } else {
+        session_status->setText(QStringLiteral("Persistent session storage: Disabled"));
+        session_toggle->setText(QStringLiteral("Enable"));
+        session_toggle->setProperty("sessionState", QStringLiteral("disabled"));
+        session_path->setText(QStringLiteral("Profile: Off-the-record / memory only"));
+    }
+    session_toggle->style()->unpolish(session_toggle);
+    session_toggle->style()->polish(session_toggle);
+}
+
+void OvelleWindow::toggle_browser_session_persistence() {
+    const bool current = session_setting(settings);
+    QWebEngineView* leaving = active_browser();
+    const QUrl address = leaving ? leaving->url() : QUrl();
+    const bool next = !current;
+
+    if (next && !persistent_browser) {
+        // Started without a usable profile directory: try once more before switching.
+        QString problem;
+        persistent_profile = _create_persistent_profile(&problem);
+        if (!problem.isEmpty()) {
+            delete persistent_profile;
+            persistent_profile = nullptr;
+            _warn(QStringLiteral("Browser Profile Unavailable"), problem);
+            return;
+        }
+        _attach_persistent_view();
+    }
+
+    const std::optional<json::Value> previous =
+        settings.contains(SESSION_KEY) ? std::optional<json::Value>(*settings.find(SESSION_KEY))
+                                       : std::nullopt;
+    settings.set(SESSION_KEY, next);
+    if (!_save_settings_or_warn()) {
+        // Keep memory and disk in agreement: nothing switched, nothing claimed.
+        if (previous) {
+            settings.set(SESSION_KEY, *previous);
+        } else {
+            SettingsMapping without;
+            for (const auto& [key, value] : settings.members())
+                if (key != SESSION_KEY) without.set(key, value);
+            settings = without;
+        }
+        return;
+    }
+
+    QWebEngineView* target = next ? persistent_browser : private_browser;
+    browser_stack->setCurrentWidget(target);
+    if (address.isValid() && !address.isEmpty()) {
+        target->setUrl(address);
+    } else if (target->url().isEmpty()) {
+        target->setUrl(QUrl(WEBUI_URL));
+    }
+    _update_session_controls();
+}
+
+bool OvelleWindow::_confirm_destructive_action(const QString& title, const QString& message,
+                                               const QString& confirm_text) {
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setText(message);
+    box.setInformativeText(QStringLiteral("This action cannot be undone."));
+    QPushButton* confirm = box.addButton(confirm_text, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == confirm;
+}
+
+void OvelleWindow::_destroy_persistent_browser() {
+    browser_stack->setCurrentWidget(private_browser);
+    if (!persistent_browser) return;
+    persistent_browser->stop();
+    browser_stack->removeWidget(persistent_browser);
+    persistent_page->deleteLater();
+    persistent_browser->deleteLater();
+    persistent_profile->deleteLater();
+    persistent_page = nullptr;
+    persistent_browser = nullptr;
+    persistent_profile = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->processEvents();
+}
+
+void OvelleWindow::_create_persistent_browser() {
+    persistent_profile = _create_persistent_profile();
+    _attach_persistent_view();
+}
+
+void OvelleWindow::_attach_persistent_view() {
+    persistent_browser = new QWebEngineView();
+    persistent_browser->setObjectName("WebViewPersistent");
+    persistent_page = new QWebEnginePage(persistent_profile, persistent_browser);
+    persistent_browser->setPage(persistent_page);
+    browser_stack->insertWidget(0, persistent_browser);
+}
+
+void OvelleWindow::_retire_web_profile_directory() {
+    const QString retired = QDir(paths().DATA_DIR).filePath(QStringLiteral("web_profile.old"));
+    if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+    const QString refused = rename_directory(paths().WEB_PROFILE_DIR, retired);
+    if (!refused.isEmpty())
+        throw DataActionFailure{QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, refused)};
+    for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
+        const QString reason = make_directories(dir);
+        if (!reason.isEmpty())
+            throw DataActionFailure{QStringLiteral("Cannot create %1: %2").arg(dir, reason)};
+    }
+    if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+}
+
+void OvelleWindow::_show_view_for_session_setting() {
+    browser_stack->setCurrentWidget(session_setting(settings) ? persistent_browser
+                                                              : private_browser);
+}
+
+void OvelleWindow::clear_browser_profile_data() {
+    if (!_confirm_destructive_action(
+            QStringLiteral("Clear Browser Data"),
+            QStringLiteral("Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
+                           "login/session information, cache, local site storage, and all other "
+                           "data inside:\n") + paths().WEB_PROFILE_DIR,
+            QStringLiteral("Clear Data")))
+        return;
+
+    QWebEngineView* active = active_browser();
+    const QUrl address = active ? active->url() : QUrl();
+    _destroy_persistent_browser();
+    QString failure;
+    try {
+        _retire_web_profile_directory();
+    } catch (const DataActionFailure& e) {
+        failure = e.reason;
+    }
+    // Also after a failure: the window always ends with a working persistent profile,
+    // made over whatever directory remains.
+    _create_persistent_browser();
+    persistent_browser->setUrl(address.isValid() && !address.isEmpty() ? address
+                                                                       : QUrl(WEBUI_URL));
+    _show_view_for_session_setting();
+    if (!failure.isEmpty()) {
+        _warn(QStringLiteral("Clear Browser Data Failed"),
+              QStringLiteral("The browser data could not be cleared.\n\n") + failure);
+        return;
+    }
+    QMessageBox::information(this, QStringLiteral("Browser Data Cleared"),
+                             QStringLiteral("The data/web_profile directory has been reset."));
+}
+
+SettingsMapping OvelleWindow::_default_settings() const {
+    return default_settings_mapping(relative_to_root(paths().DEFAULT_THEME).toStdString());
+}
+
+void OvelleWindow::reset_all_data() {
+    if (!_confirm_destructive_action(
+            QStringLiteral("Reset Ovelle To Default"),
+            QStringLiteral("Reset all Ovelle local data to default?\n\nThis will clear the entire "
+                           "data directory, including application settings, theme selection, "
+                           "browser cookies, sessions, cache, site storage, and any other saved "
+                           "data:\n") + paths().DATA_DIR,
+            QStringLiteral("Reset To Default")))
+        return;
+
+    private_browser->stop();
+    _destroy_persistent_browser();
+    const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));
+    QString failure;
+    try {
+        if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+        const QString refused = rename_directory(paths().DATA_DIR, retired);
+        if (!refused.isEmpty())
+            throw DataActionFailure{QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, refused)};
+        settings = _default_settings();
+        current_theme = paths().DEFAULT_THEME;
+        for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
+            const QString reason = make_directories(dir);
+            if (!reason.isEmpty())
+                throw DataActionFailure{QStringLiteral("Cannot create %1: %2").arg(dir, reason)};
+        }
+        try {
+            save_settings(settings);
+        } catch (const SettingsSaveError& e) {
+            throw DataActionFailure{QString::fromStdString(e.what())};
+        }
+    } catch (const DataActionFailure& e) {
+        failure = e.reason;
+    }
+
+    _create_persistent_browser();
+    if (!failure.isEmpty()) {
+        // Leave a working window that agrees with whatever the settings now hold.
+        persistent_browser->setUrl(QUrl(WEBUI_URL));
+        if (private_browser->url().isEmpty()) private_browser->setUrl(QUrl(WEBUI_URL));
+        _show_view_for_session_setting();
+        _update_session_controls();
+        _warn(QStringLiteral("Reset To Default Failed"),
+              QStringLiteral("Ovelle could not be reset to its default state.\n\n") + failure);
+        return;
+    }
+    app->setStyleSheet(load_stylesheet(paths().DEFAULT_THEME));
+    _populate_theme_combo();
+    persistent_browser->setUrl(QUrl(WEBUI_URL));
+    private_browser->setUrl(QUrl(WEBUI_URL));
+    browser_stack->setCurrentWidget(persistent_browser);
+    _update_session_controls();
+    if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+    QMessageBox::information(this, QStringLiteral("Reset Complete"),
+                             QStringLiteral("Ovelle's data directory has been reset to its default state."));
+}
+
+}  // namespace ovelle

@@ -1,0 +1,51 @@
+#include "app/ovelle_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ovelle_window.h"
+#include "app/paths.h"
+#include "app/single_instance.h"
+#include "app/themes.h"
+
+namespace ovelle {
+
+int run_ovelle(int argc, char** argv) {
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    int exit_status = 0;
+    {
+        QApplication application(argc, argv);
+        application.setQuitOnLastWindowClosed(false);
+        application.setApplicationName(APP_NAME);
+        application.setOrganizationName(ORGANIZATION_NAME);
+        set_install_root(QCoreApplication::applicationDirPath());
+
+        SingleInstance instance(paths().ROOT);
+        if (instance.hand_over_to_running_copy()) return 0;
+        instance.listen();
+
+        if (QFileInfo::exists(paths().APP_ICON)) application.setWindowIcon(QIcon(paths().APP_ICON));
+        auto window = std::make_unique<OvelleWindow>(&application);
+        QObject::connect(&instance, &SingleInstance::activation_requested, window.get(),
+                         &OvelleWindow::restore_from_tray);
+        const QString stylesheet = load_stylesheet(window->current_theme);
+        if (!stylesheet.isEmpty()) application.setStyleSheet(stylesheet);
+        window->show();
+        exit_status = application.exec();
+        window.reset();  // pages, views and then profiles, while the application still exists
+    }
+    if (OvelleWindow::update_workers_in_flight() > 0) {
+        // A detached update check is still inside libcurl; running the exit handlers now would
+        // pull its libraries from under it. The window and its profiles are already gone.
+        std::fflush(nullptr);
+        std::_Exit(exit_status);
+    }
+    return exit_status;
+}
+
+}  // namespace ovelle

@@ -1,0 +1,153 @@
+// The main window: frame, tray, both browser sessions, the settings page and the update panel.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "app/settings_mapping.h"
+#include "updater/update_info.h"
+#include "updater/version.h"
+
+class QApplication;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace ovelle {
+
+// What one update check hands to the GUI thread: a status code, or none for a failure...
+using UpdateCheckStatus = std::optional<updater::UpdateStatus>;
+// ...and with it the published release, or the failure's message.
+using UpdateCheckResult = std::variant<QString, updater::UpdateInfo>;
+
+struct UpdateCheckRelay;
+
+class OvelleWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit OvelleWindow(QApplication* app);
+    ~OvelleWindow() override;
+
+    // Frame, tray and navigation.
+    void restore_from_tray();
+    void _tray_activated(QSystemTrayIcon::ActivationReason reason);
+    void exit_application();
+    void refresh_page();
+    void open_settings();
+    void open_webui();
+
+    // Browser sessions.
+    QWebEngineView* active_browser() const;
+    void _update_session_controls();
+    void toggle_browser_session_persistence();
+    bool _confirm_destructive_action(const QString& title, const QString& message,
+                                     const QString& confirm_text);
+    void clear_browser_profile_data();
+    void reset_all_data();
+    SettingsMapping _default_settings() const;
+
+    // Themes.
+    QString _saved_theme_path() const;
+    void _populate_theme_combo();
+    void apply_selected_theme();
+
+    // Settings page and updates.
+    void open_project_website();
+    void check_for_updates();
+    void install_available_update();
+    void _handle_update_check_result(const ovelle::UpdateCheckStatus& status,
+                                     const ovelle::UpdateCheckResult& result);
+
+    // Points the window's update checks at another manifest; for tests only.
+    static void set_update_manifest_for_testing(const std::string& url,
+                                                const std::string& ca_bundle);
+    // Number of update workers that have not finished yet, in the whole process.
+    static int update_workers_in_flight();
+
+    QApplication* app = nullptr;
+    SettingsMapping settings;
+    QString current_theme;
+    std::optional<updater::UpdateInfo> available_update;
+    bool _force_exit = false;
+    QSystemTrayIcon* tray_icon = nullptr;
+
+    QLabel* brand_icon = nullptr;
+    QPushButton* refresh_button = nullptr;
+    QPushButton* settings_button = nullptr;
+    QPushButton* exit_button = nullptr;
+    QStackedWidget* pages = nullptr;
+    QWidget* browser_page = nullptr;
+    QWidget* settings_page = nullptr;
+
+    QWebEngineProfile* persistent_profile = nullptr;
+    QWebEngineProfile* private_profile = nullptr;
+    QStackedWidget* browser_stack = nullptr;
+    QWebEngineView* persistent_browser = nullptr;
+    QWebEnginePage* persistent_page = nullptr;
+    QWebEngineView* private_browser = nullptr;
+    QWebEnginePage* private_page = nullptr;
+
+    QComboBox* theme_combo = nullptr;
+    QLabel* session_status = nullptr;
+    QPushButton* session_toggle = nullptr;
+    QLabel* session_path = nullptr;
+    QPushButton* clear_browser_data_button = nullptr;
+    QPushButton* reset_data_button = nullptr;
+    QLabel* update_installed_version = nullptr;
+    QLabel* update_latest_version = nullptr;
+    QLabel* update_release_date = nullptr;
+    QLabel* update_status = nullptr;
+    QLabel* update_notes = nullptr;
+    QPushButton* check_updates_button = nullptr;
+    QPushButton* install_update_button = nullptr;
+
+signals:
+    void update_check_finished(const ovelle::UpdateCheckStatus& status,
+                               const ovelle::UpdateCheckResult& result);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _build_ui();
+    QWidget* _build_settings_page();
+    void _setup_system_tray();
+
+    QWebEngineProfile* _create_persistent_profile(QString* directory_error = nullptr);
+    void _prepare_browser_profiles();
+    void _build_browser_views(QWidget* browser_page);
+    void _apply_initial_browser_mode();
+    void _destroy_persistent_browser();
+    void _create_persistent_browser();
+    void _attach_persistent_view();  // a new view and page on persistent_profile, at index 0
+    void _retire_web_profile_directory();
+    void _show_view_for_session_setting();
+
+    // Saves the settings; on failure tells the user which file failed and why.
+    bool _save_settings_or_warn();
+    void _warn(const QString& title, const QString& text);
+
+    static void _run_update_check(std::shared_ptr<UpdateCheckRelay> relay);
+    void _release_update_relay();
+
+    std::shared_ptr<UpdateCheckRelay> update_relay_;
+    QString startup_problem_;  // shown once the window is up
+};
+
+}  // namespace ovelle
+
+Q_DECLARE_METATYPE(ovelle::UpdateCheckStatus)
+Q_DECLARE_METATYPE(ovelle::UpdateCheckResult)

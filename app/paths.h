@@ -1,0 +1,38 @@
+// Where Ovelle keeps its files, and its fixed names, version and addresses.
+#pragma once
+
+#include <QString>
+
+namespace ovelle {
+
+inline const QString APP_NAME = QStringLiteral("Ovelle Virtual Assistant 2.0.1");
+inline const QString APP_VERSION = QStringLiteral("2.0.1");
+inline const QString ORGANIZATION_NAME = QStringLiteral("Halcyra Software");
+inline const QString WEBUI_URL = QStringLiteral("http://127.0.0.1:8080/");
+inline const QString PROJECT_URL = QStringLiteral("https://ovelle.halcyra.software/");
+
+// Every path is absolute, in the platform's notation, without a trailing separator.
+struct InstallPaths {
+    QString ROOT;
+    QString ASSETS;
+    QString CSS_DIR;
+    QString IMAGES_DIR;
+    QString DEFAULT_THEME;
+    QString APP_ICON;
+    QString PROJECT_OGIMAGE;
+    QString DATA_DIR;
+    QString SETTINGS_FILE;
+    QString WEB_PROFILE_DIR;
+    QString WEB_STORAGE_DIR;
+    QString WEB_CACHE_DIR;
+};
+
+// Fixes ROOT (made absolute, links resolved) and every path below it. The program calls it
+// once at start-up with its executable's directory; tests call it with a throwaway root.
+void set_install_root(const QString& root);
+const InstallPaths& paths();
+
+// `path` relative to ROOT, in the platform's notation.
+QString relative_to_root(const QString& path);
+
+}  // namespace ovelle

@@ -1,0 +1,42 @@
+#include "app/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/paths.h"
+
+namespace ovelle {
+
+SettingsMapping load_settings() {
+    const std::string default_theme = relative_to_root(paths().DEFAULT_THEME).toStdString();
+    QFile file(paths().SETTINGS_FILE);
+    if (!file.open(QIODevice::ReadOnly)) return default_settings_mapping(default_theme);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return default_settings_mapping(default_theme);
+    return settings_from_file_text(std::string_view(bytes.constData(), bytes.size()),
+                                   default_theme);
+}
+
+void save_settings(const SettingsMapping& settings) {
+    std::error_code error;
+    std::filesystem::create_directories(paths().DATA_DIR.toStdString(), error);
+    if (error)
+        throw SettingsSaveError("Cannot create the data directory " +
+                                paths().DATA_DIR.toStdString() + ": " + error.message());
+
+    const std::string text = json::write(json::Value(settings));
+    QSaveFile file(paths().SETTINGS_FILE);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        throw SettingsSaveError("Cannot write " + paths().SETTINGS_FILE.toStdString() + ": " +
+                                file.errorString().toStdString());
+    }
+}
+
+}  // namespace ovelle

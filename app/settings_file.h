@@ -1,0 +1,24 @@
+// Reading and writing data/settings.json.
+#pragma once
+
+#include <stdexcept>
+
+#include "app/settings_mapping.h"
+
+namespace ovelle {
+
+// A failed save; the message names the file or directory and the system's reason.
+class SettingsSaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The defaults with the settings file merged in. Never fails: a missing, unreadable or
+// malformed file gives the defaults and is left as it is.
+SettingsMapping load_settings();
+
+// Writes the whole mapping. The file is replaced atomically, so it always holds either the
+// old or the new mapping, even when the program dies mid-write. Throws SettingsSaveError.
+void save_settings(const SettingsMapping& settings);
+
+}  // namespace ovelle

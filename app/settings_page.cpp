@@ -1,0 +1,236 @@
+// The settings page: five panels in one vertically scrolling column.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/ovelle_window.h"
+#include "app/paths.h"
+
+namespace ovelle {
+namespace {
+
+QLabel* label(const QString& text, const char* name, QWidget* parent, bool wrap = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (wrap) l->setWordWrap(true);
+    return l;
+}
+
+// Text that comes from the update server is shown as it is, never as markup.
+QLabel* server_text_label(const QString& text, const char* name, QWidget* parent,
+                          bool wrap = false) {
+    QLabel* l = label(text, name, parent, wrap);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QFrame* panel(QWidget* parent, QVBoxLayout** layout, int spacing = 10) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName("SettingsPanel");
+    *layout = new QVBoxLayout(frame);
+    (*layout)->setContentsMargins(20, 20, 20, 20);
+    (*layout)->setSpacing(spacing);
+    return frame;
+}
+
+// A row whose buttons are pushed to the right edge.
+QHBoxLayout* right_aligned_row(std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    for (QWidget* w : widgets) row->addWidget(w);
+    return row;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
+QWidget* OvelleWindow::_build_settings_page() {
+    auto* page = new QWidget();
+    page->setObjectName("SettingsPage");
+    auto* page_layout = new QVBoxLayout(page);
+    page_layout->setContentsMargins(24, 24, 24, 24);
+    page_layout->setSpacing(18);
+
+    auto* header = new QHBoxLayout();
+    header->addWidget(label(QStringLiteral("Settings"), "SettingsTitle", page));
+    header->addStretch();
+    QPushButton* back = button(QStringLiteral("Back"), "BackButton", page);
+    connect(back, &QPushButton::clicked, this, &OvelleWindow::open_webui);
+    header->addWidget(back);
+    page_layout->addLayout(header);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName("SettingsScrollArea");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget();
+    content->setObjectName("SettingsContent");
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    content_layout->setSpacing(18);
+
+    QVBoxLayout* l;
+    QFrame* theme_panel = panel(content, &l);
+    l->addWidget(label(QStringLiteral("Theme"), "SettingsSectionTitle", theme_panel));
+    l->addWidget(label(QStringLiteral("Themes are detected automatically from assets/css, "
+                                      "including nested child-theme folders."),
+                       "SettingsHelp", theme_panel, true));
+    theme_combo = new QComboBox(theme_panel);
+    theme_combo->setObjectName("ThemeCombo");
+    _populate_theme_combo();
+    connect(theme_combo, &QComboBox::currentIndexChanged, this,
+            [this](int) { apply_selected_theme(); });
+    l->addWidget(theme_combo);
+
+    QFrame* session_panel = panel(content, &l);
+    l->addWidget(label(QStringLiteral("Browser Session"), "SettingsSectionTitle", session_panel));
+    session_status = label(QString(), "SessionStatus", session_panel);
+    session_toggle = button(QString(), "SessionToggleButton", session_panel);
+    connect(session_toggle, &QPushButton::clicked, this,
+            &OvelleWindow::toggle_browser_session_persistence);
+    auto* status_row = new QHBoxLayout();
+    status_row->addWidget(session_status);
+    status_row->addStretch();
+    status_row->addWidget(session_toggle);
+    l->addLayout(status_row);
+    l->addWidget(label(QStringLiteral("Enabled uses Ovelle's persistent browser profile so Open "
+                                      "WebUI login cookies and site storage survive restarts. "
+                                      "Disabled switches to a separate off-the-record browser "
+                                      "profile that keeps no persistent session data."),
+                       "SettingsHelp", session_panel, true));
+    session_path = label(QString(), "SettingsPath", session_panel, true);
+    session_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(session_path);
+    l->addWidget(label(QStringLiteral("Clear Browser Data removes Ovelle's saved browser profile "
+                                      "only. This includes browser cookies, login/session "
+                                      "information, cache, local site storage, and other data "
+                                      "stored under data/web_profile. This action cannot be "
+                                      "undone."),
+                       "SettingsHelp", session_panel, true));
+    clear_browser_data_button =
+        button(QStringLiteral("Clear Data"), "ClearBrowserDataButton", session_panel);
+    connect(clear_browser_data_button, &QPushButton::clicked, this,
+            &OvelleWindow::clear_browser_profile_data);
+    l->addLayout(right_aligned_row({clear_browser_data_button}));
+
+    QFrame* reset_panel = panel(content, &l);
+    l->addWidget(label(QStringLiteral("Reset To Default"), "SettingsSectionTitle", reset_panel));
+    l->addWidget(label(QStringLiteral("Reset Ovelle to its default local state by clearing the "
+                                      "entire data directory. This removes saved application "
+                                      "settings, theme selection, browser profile data, cookies, "
+                                      "cache, site storage, and any other information stored "
+                                      "under data. Ovelle will recreate the required default "
+                                      "data after the reset. This action cannot be undone."),
+                       "SettingsHelp", reset_panel, true));
+    reset_data_button = button(QStringLiteral("Reset To Default"), "ResetDataButton", reset_panel);
+    connect(reset_data_button, &QPushButton::clicked, this, &OvelleWindow::reset_all_data);
+    l->addLayout(right_aligned_row({reset_data_button}));
+
+    QFrame* update_panel = panel(content, &l);
+    l->addWidget(label(QStringLiteral("Software Update"), "SettingsSectionTitle", update_panel));
+    l->addWidget(label(QStringLiteral("Check Halcyra Software for a newer published version of "
+                                      "Ovelle. This check only reads the update manifest and "
+                                      "does not download, install, or modify application files."),
+                       "SettingsHelp", update_panel, true));
+    update_installed_version =
+        label(QStringLiteral("Installed Version: ") + APP_VERSION, "SessionStatus", update_panel);
+    l->addWidget(update_installed_version);
+    update_latest_version =
+        server_text_label(QStringLiteral("Latest Version: Not checked"), "SettingsPath", update_panel);
+    l->addWidget(update_latest_version);
+    update_release_date =
+        server_text_label(QStringLiteral("Release Date: Not checked"), "SettingsPath", update_panel);
+    l->addWidget(update_release_date);
+    update_status = server_text_label(QStringLiteral("Status: Ready to check for updates."),
+                                      "SessionStatus", update_panel, true);
+    l->addWidget(update_status);
+    update_notes = server_text_label(QStringLiteral("Release Notes: Not checked"), "SettingsHelp",
+                                     update_panel, true);
+    update_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(update_notes);
+    check_updates_button = button(QStringLiteral("Check For Updates"), "ResetDataButton", update_panel);
+    install_update_button = button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
+    install_update_button->setEnabled(false);
+    connect(check_updates_button, &QPushButton::clicked, this, &OvelleWindow::check_for_updates);
+    connect(install_update_button, &QPushButton::clicked, this,
+            &OvelleWindow::install_available_update);
+    l->addLayout(right_aligned_row({check_updates_button, install_update_button}));
+
+    QFrame* project_card = panel(content, &l, 14);
+    l->addWidget(label(QStringLiteral("Ovelle Website & Documentation"), "SettingsSectionTitle",
+                       project_card));
+    l->addWidget(label(QStringLiteral("Visit the official Ovelle website for the User Guide, "
+                                      "release information, downloads, model setup, and project "
+                                      "documentation."),
+                       "SettingsHelp", project_card, true));
+    auto* body = new QWidget(project_card);
+    body->setObjectName("ProjectCardBody");
+    auto* body_layout = new QHBoxLayout(body);
+    body_layout->setContentsMargins(0, 4, 0, 0);
+    body_layout->setSpacing(18);
+    auto* media = new QFrame(body);
+    media->setObjectName("ProjectCardMedia");
+    media->setFixedSize(340, 220);
+    auto* media_layout = new QVBoxLayout(media);
+    media_layout->setContentsMargins(0, 0, 0, 0);
+    media_layout->setSpacing(0);
+    auto* image = new QLabel(media);
+    image->setObjectName("ProjectCardImage");
+    image->setFixedSize(340, 220);
+    image->setAlignment(Qt::AlignCenter);
+    if (QFileInfo::exists(paths().PROJECT_OGIMAGE)) {
+        const QPixmap picture(paths().PROJECT_OGIMAGE);
+        if (!picture.isNull())
+            image->setPixmap(picture.scaled(340, 220, Qt::KeepAspectRatioByExpanding,
+                                            Qt::SmoothTransformation));
+    }
+    media_layout->addWidget(image);
+    body_layout->addWidget(media, 0, Qt::AlignTop);
+
+    auto* text_column = new QWidget(body);
+    text_column->setObjectName("ProjectCardBody");
+    auto* text_layout = new QVBoxLayout(text_column);
+    text_layout->setContentsMargins(0, 0, 0, 0);
+    text_layout->setSpacing(8);
+    text_layout->addWidget(label(QStringLiteral("Halcyra Software"), "ProjectCardEyebrow", text_column));
+    text_layout->addWidget(label(QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"),
+                                 "ProjectCardTitle", text_column, true));
+    text_layout->addWidget(label(QStringLiteral("A dark, focused desktop AI environment designed "
+                                                "for conversation, research, writing, analysis "
+                                                "and everyday assisted workflows."),
+                                 "ProjectCardDescription", text_column, true));
+    text_layout->addStretch();
+    QPushButton* open_project =
+        button(QStringLiteral("Open Project  \u2192"), "ProjectCardButton", text_column);
+    connect(open_project, &QPushButton::clicked, this, &OvelleWindow::open_project_website);
+    text_layout->addLayout(right_aligned_row({open_project}));
+    body_layout->addWidget(text_column, 1);
+    l->addWidget(body);
+
+    for (QFrame* p : {theme_panel, session_panel, reset_panel, update_panel, project_card})
+        content_layout->addWidget(p);
+    content_layout->addStretch();
+    scroll->setWidget(content);
+    page_layout->addWidget(scroll, 1);
+
+    _update_session_controls();
+    return page;
+}
+
+void OvelleWindow::open_project_website() { QDesktopServices::openUrl(QUrl(PROJECT_URL)); }
+
+}  // namespace ovelle

@@ -1,0 +1,27 @@
+// The theme catalogue: finding, naming and reading the QSS files below assets/css.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ovelle {
+
+// The file's text as UTF-8, or the empty text when it cannot be read or is not UTF-8.
+QString load_stylesheet(const QString& path);
+
+// Every regular *.qss file below CSS_DIR (hidden ones included, linked folders not entered),
+// sorted by the lower-cased relative path.
+QStringList discover_themes();
+
+// "ocean/deep_sea.qss" is listed as "Ocean / Deep Sea".
+QString theme_display_name(const QString& path);
+
+// Two theme paths name the same theme: equal after removing repeated separators and "."
+// components; case counts, ".." is compared as written and links are not followed.
+bool same_theme_path(const QString& a, const QString& b);
+
+// Title-casing of the theme selector: a letter after a character that is not cased takes its
+// title-case form, every other character its lower-case form.
+QString title_case(const QString& text);
+
+}  // namespace ovelle
