@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include "app/paths.h"
+#include "json/json.h"
 
 namespace ovelle {
 
@@ -142,6 +144,35 @@ QString theme_display_name(const QString& path) {
     for (QString& component : components)
         component = title_case(component.replace('_', ' ').replace('-', ' '));
     return components.join(QStringLiteral(" / "));
+}
+
+namespace {
+
+bool is_blank(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) return false;
+    return true;
+}
+
+bool has_qss_extension(const QString& path) {
+    const QString name = QDir::fromNativeSeparators(path).section('/', -1);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0 || dot == name.size() - 1) return false;
+    return name.mid(dot).compare(QLatin1String(".qss"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString theme_path_from_setting(const json::Value* value) {
+    if (!value || !value->is_string()) return paths().DEFAULT_THEME;
+    const QString text = QString::fromStdString(value->as_string());
+    if (is_blank(text)) return paths().DEFAULT_THEME;
+    // Joined untrimmed, with ".." kept as written; an absolute text stands for itself.
+    const QString joined = QDir::isAbsolutePath(text)
+                               ? text
+                               : QDir::fromNativeSeparators(paths().ROOT) + '/' + text;
+    if (!QFileInfo(joined).isFile() || !has_qss_extension(joined)) return paths().DEFAULT_THEME;
+    return QDir::toNativeSeparators(joined);
 }
 
 bool same_theme_path(const QString& a, const QString& b) {

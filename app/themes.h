@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace json {
+class Value;
+}
+
 namespace ovelle {
 
 // The file's text as UTF-8, or the empty text when it cannot be read or is not UTF-8.
@@ -19,6 +23,10 @@ QString theme_display_name(const QString& path);
 // Two theme paths name the same theme: equal after removing repeated separators and "."
 // components; case counts, ".." is compared as written and links are not followed.
 bool same_theme_path(const QString& a, const QString& b);
+
+// The theme a stored `theme` setting stands for: a non-blank text naming an existing regular
+// file with a .qss extension (any case), joined to ROOT; otherwise DEFAULT_THEME.
+QString theme_path_from_setting(const json::Value* value);
 
 // Title-casing of the theme selector: a letter after a character that is not cased takes its
 // title-case form, every other character its lower-case form.

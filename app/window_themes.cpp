@@ -4,41 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <unicode/uchar.h>
-
 #include "app/ovelle_window.h"
 #include "app/paths.h"
 #include "app/themes.h"
 
 namespace ovelle {
-namespace {
-
-bool is_blank(const QString& text) {
-    for (const char32_t c : text.toUcs4())
-        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) return false;
-    return true;
-}
-
-bool has_qss_extension(const QString& path) {
-    const QString name = QDir::fromNativeSeparators(path).section('/', -1);
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0 || dot == name.size() - 1) return false;
-    return name.mid(dot).compare(QLatin1String(".qss"), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 QString OvelleWindow::_saved_theme_path() const {
-    const json::Value* value = settings.find(THEME_KEY);
-    if (!value || !value->is_string()) return paths().DEFAULT_THEME;
-    const QString text = QString::fromStdString(value->as_string());
-    if (is_blank(text)) return paths().DEFAULT_THEME;
-    // Joined untrimmed, "..", kept as written; an absolute text stands for itself.
-    const QString joined = QDir::isAbsolutePath(text)
-                               ? text
-                               : QDir::fromNativeSeparators(paths().ROOT) + '/' + text;
-    if (!QFileInfo(joined).isFile() || !has_qss_extension(joined)) return paths().DEFAULT_THEME;
-    return QDir::toNativeSeparators(joined);
+    return theme_path_from_setting(settings.find(THEME_KEY));
 }
 
 void OvelleWindow::_populate_theme_combo() {
