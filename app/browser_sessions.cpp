@@ -28,8 +28,10 @@ struct DataActionFailure {
 QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_error) {
     for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
         const QString reason = make_directories(dir);
-        if (!reason.isEmpty() && directory_error && directory_error->isEmpty())
+        if (!reason.isEmpty() && directory_error) {
             *directory_error = QStringLiteral("Cannot create %1: %2").arg(dir, reason);
+            return nullptr;
+        }
     }
     auto* profile = new QWebEngineProfile(QStringLiteral("OvellePersistentProfile"), this);
     profile->setPersistentStoragePath(paths().WEB_STORAGE_DIR);
@@ -42,11 +44,9 @@ QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_e
 void OvelleWindow::_prepare_browser_profiles() {
     QString problem;
     persistent_profile = _create_persistent_profile(&problem);
-    if (!problem.isEmpty()) {
+    if (!persistent_profile) {
         // Without its directories the persistent profile would keep nothing; run with the
         // off-the-record view alone and say so.
-        delete persistent_profile;
-        persistent_profile = nullptr;
         startup_problem_ = problem +
                            QStringLiteral("\n\nOvelle continues with an off-the-record browser "
                                           "session; nothing is kept after it exits.");
@@ -113,9 +113,7 @@ void OvelleWindow::toggle_browser_session_persistence() {
         // Started without a usable profile directory: try once more before switching.
         QString problem;
         persistent_profile = _create_persistent_profile(&problem);
-        if (!problem.isEmpty()) {
-            delete persistent_profile;
-            persistent_profile = nullptr;
+        if (!persistent_profile) {
             _warn(QStringLiteral("Browser Profile Unavailable"), problem);
             return;
         }

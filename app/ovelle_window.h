@@ -126,6 +126,8 @@ private:
     QWidget* _build_settings_page();
     void _setup_system_tray();
 
+    // With `directory_error`, a failure to create the profile's directories gives no profile
+    // and the reason; without it the profile is made over whatever directory there is.
     QWebEngineProfile* _create_persistent_profile(QString* directory_error = nullptr);
     void _prepare_browser_profiles();
     void _build_browser_views(QWidget* browser_page);

@@ -1,0 +1,235 @@
+// The window in-process: start-up, both sessions, nav bar, tray, close and exit.
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QMenu>
+#include <QWebEngineProfile>
+
+#include "window_harness.h"
+
+using namespace testing_support;
+using ovelle::OvelleWindow;
+
+class WindowFrameTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInWebUi> webui;
+    std::unique_ptr<ThrowawayRoot> root;
+    std::unique_ptr<OvelleWindow> window;
+
+    bool loaded(QWebEngineView* view) {
+        return QTest::qWaitFor([&] { return view->url() == QUrl(ovelle::WEBUI_URL) && webui->loads() > 0; }, 15000);
+    }
+
+private slots:
+    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
+    void init() { root = std::make_unique<ThrowawayRoot>(); }
+    void cleanup() {
+        close_window(window);
+        root.reset();
+    }
+
+    void first_start_creates_the_profile_and_no_settings_file() {
+        window = open_window();
+        QVERIFY(QFileInfo(ovelle::paths().WEB_STORAGE_DIR).isDir());
+        QVERIFY(QFileInfo(ovelle::paths().WEB_CACHE_DIR).isDir());
+        QVERIFY(!QFileInfo::exists(ovelle::paths().SETTINGS_FILE));
+        QCOMPARE(window->active_browser(), window->persistent_browser);
+        QVERIFY(loaded(window->persistent_browser));
+        QVERIFY(window->private_browser->url().isEmpty());
+        QCOMPARE(window->browser_stack->indexOf(window->persistent_browser), 0);
+        QCOMPARE(window->browser_stack->indexOf(window->private_browser), 1);
+        QCOMPARE(window->persistent_profile->storageName(), QStringLiteral("OvellePersistentProfile"));
+        QCOMPARE(window->persistent_profile->persistentStoragePath(), ovelle::paths().WEB_STORAGE_DIR);
+        QCOMPARE(window->persistent_profile->cachePath(), ovelle::paths().WEB_CACHE_DIR);
+        QCOMPARE(window->persistent_profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+        QCOMPARE(window->persistent_profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
+        QVERIFY(window->private_profile->isOffTheRecord());
+        QCOMPARE(window->private_profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+        QCOMPARE(window->private_profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+        QCOMPARE(window->persistent_page->profile(), window->persistent_profile);
+        QCOMPARE(window->private_page->parent(), window->private_browser);
+    }
+
+    void session_setting_chooses_the_view_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("persistent");
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("zero") << QByteArray("0") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+        QTest::newRow("empty text") << QByteArray("\"\"") << false;
+        QTest::newRow("text false") << QByteArray("\"false\"") << true;
+        QTest::newRow("true") << QByteArray("true") << true;
+    }
+    void session_setting_chooses_the_view() {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, persistent);
+        root->write("data/settings.json", "{\"browser_session_persistence\": " + stored + "}");
+        window = open_window();
+        QWebEngineView* shown = persistent ? window->persistent_browser : window->private_browser;
+        QWebEngineView* other = persistent ? window->private_browser : window->persistent_browser;
+        QCOMPARE(window->active_browser(), shown);
+        QCOMPARE(shown->url(), QUrl(ovelle::WEBUI_URL));
+        QVERIFY(other->url().isEmpty());
+        QCOMPARE(root->read("data/settings.json"), "{\"browser_session_persistence\": " + stored + "}");
+    }
+
+    void persistent_login_survives_a_restart() {
+        window = open_window();
+        QVERIFY(loaded(window->persistent_browser));
+        sign_in(window->persistent_browser, *webui, "ada");
+        QCOMPARE(webui->last_load().signed_in_as, std::string("ada"));
+        close_window(window);
+
+        const int before = webui->loads();
+        window = open_window();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
+        QCOMPARE(webui->last_load().signed_in_as, std::string("ada"));  // the session cookie came back
+        QCOMPARE(webui->last_load().local_storage, std::string("signed-in"));
+    }
+
+    void private_login_is_gone_after_a_restart_and_never_shared() {
+        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        window = open_window();
+        QVERIFY(loaded(window->private_browser));
+        sign_in(window->private_browser, *webui, "grace");
+        // The persistent profile of the same run does not see it.
+        window->persistent_browser->setUrl(QUrl(ovelle::WEBUI_URL));
+        int before = webui->loads();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
+        QCOMPARE(webui->last_load().signed_in_as, std::string());
+        close_window(window);
+
+        before = webui->loads();
+        window = open_window();
+        QCOMPARE(window->active_browser(), window->private_browser);
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
+        QCOMPARE(webui->last_load().signed_in_as, std::string());
+    }
+
+    void nav_bar_names_texts_and_geometry() {
+        window = open_window();
+        auto* central = window->centralWidget();
+        QCOMPARE(central->objectName(), QStringLiteral("CentralWidget"));
+        auto* nav = window->findChild<QWidget*>("NavBar");
+        QVERIFY(nav);
+        QCOMPARE(nav->height(), 56);
+        QCOMPARE(nav->layout()->contentsMargins(), QMargins(10, 6, 10, 6));
+        QCOMPARE(nav->layout()->spacing(), 8);
+        QCOMPARE(window->brand_icon->objectName(), QStringLiteral("BrandIcon"));
+        QCOMPARE(window->brand_icon->size(), QSize(42, 42));
+        QVERIFY(!window->brand_icon->pixmap().isNull());
+        QVERIFY(window->brand_icon->pixmap().width() <= 42 && window->brand_icon->pixmap().height() <= 42);
+        QCOMPARE(window->findChild<QLabel*>("AppTitle")->text(), QStringLiteral("OVELLE"));
+        QCOMPARE(window->findChild<QLabel*>("AppSubtitle")->text(), QStringLiteral("Virtual Assistant 2.0.1"));
+        const std::pair<QPushButton*, QString> buttons[] = {{window->refresh_button, "RefreshButton"},
+                                                            {window->settings_button, "SettingsButton"},
+                                                            {window->exit_button, "ExitButton"}};
+        QStringList order;
+        for (int i = 0; i < nav->layout()->count(); ++i)
+            if (QWidget* w = nav->layout()->itemAt(i)->widget()) order << w->objectName();
+        QCOMPARE(order, (QStringList{"BrandIcon", "AppTitle", "AppSubtitle", "RefreshButton", "SettingsButton", "ExitButton"}));
+        for (const auto& [button, name] : buttons) QCOMPARE(button->objectName(), name);
+        QCOMPARE(window->refresh_button->text(), QStringLiteral("Reload"));
+        QCOMPARE(window->pages->objectName(), QStringLiteral("PageStack"));
+        QCOMPARE(window->pages->currentWidget(), window->browser_page);
+        QCOMPARE(window->pages->indexOf(window->settings_page), 1);
+        QCOMPARE(window->browser_stack->objectName(), QStringLiteral("BrowserStack"));
+        QCOMPARE(window->persistent_browser->objectName(), QStringLiteral("WebViewPersistent"));
+        QCOMPARE(window->private_browser->objectName(), QStringLiteral("WebViewPrivate"));
+        QCOMPARE(window->windowTitle(), ovelle::APP_NAME);
+        QCOMPARE(window->minimumSize(), QSize(900, 600));
+        QCOMPARE(window->tray_icon->toolTip(), ovelle::APP_NAME);
+        QVERIFY(window->menuWidget() == nullptr);
+    }
+
+    void close_hides_and_the_tray_restores_in_normal_state() {
+        window = open_window();
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(loaded(window->persistent_browser));
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        QVERIFY(window->close() == false);  // ignored: hidden to the tray
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(window->tray_icon->isVisible());
+        QCOMPARE(window->persistent_browser->url(), QUrl(ovelle::WEBUI_URL));
+
+        for (auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+            emit window->tray_icon->activated(reason);
+            QTest::qWait(100);
+            QVERIFY(!window->isVisible());
+        }
+        emit window->tray_icon->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY(!window->isMaximized() && !window->isMinimized());
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        emit window->tray_icon->activated(QSystemTrayIcon::DoubleClick);
+        QTRY_VERIFY(window->isVisible());
+
+        const QList<QAction*> actions = window->tray_icon->contextMenu()->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Open Ovelle"));
+        QVERIFY(actions[1]->isSeparator());
+        QCOMPARE(actions[2]->text(), QStringLiteral("Exit Ovelle"));
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        actions[0]->trigger();
+        QTRY_VERIFY(window->isVisible());
+    }
+
+    void exit_removes_the_tray_icon_and_saves_nothing() {
+        root->write("data/settings.json", "{\"theme\": \"x\", \"other\": 1}");
+        window = open_window();
+        window->close();
+        window->tray_icon->contextMenu()->actions()[2]->trigger();  // Exit Ovelle while hidden
+        QVERIFY(window->_force_exit);
+        QVERIFY(!window->tray_icon->isVisible());
+        QCOMPARE(root->read("data/settings.json"), QByteArray("{\"theme\": \"x\", \"other\": 1}"));
+        window->show();
+        QVERIFY(window->close());  // accepted once exiting
+    }
+
+    void starts_without_an_icon() {
+        QFile::remove(root->at("assets/images/app_icon.png"));
+        window = open_window();
+        QVERIFY(window->windowIcon().isNull() || window->windowIcon().availableSizes().isEmpty());
+        QVERIFY(window->brand_icon->pixmap().isNull());
+        QVERIFY(window->tray_icon->icon().isNull());
+    }
+
+    void reload_reloads_the_active_view_and_rereads_the_theme() {
+        root->write("assets/css/default.qss", "QWidget#NavBar { background: rgb(1, 2, 3); }");
+        window = open_window();
+        QVERIFY(loaded(window->persistent_browser));
+        const int before = webui->loads();
+        root->write("assets/css/default.qss", "QWidget#NavBar { background: rgb(4, 5, 6); }");
+        window->refresh_page();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
+        root->write("assets/css/default.qss", "");
+        window->refresh_page();
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
+        QFile::remove(root->at("assets/css/default.qss"));
+        window->refresh_page();
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
+        QCOMPARE(window->pages->currentWidget(), window->browser_page);
+    }
+
+    void unusable_data_directory_runs_off_the_record_and_warns() {
+        root->write("data", "a file where the data directory belongs");
+        MessageBoxAnswerer boxes;
+        window = open_window();
+        QTRY_COMPARE(boxes.seen().size(), size_t(1));
+        QVERIFY(boxes.seen()[0].text.contains(ovelle::paths().WEB_STORAGE_DIR));
+        QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
+        QVERIFY(!window->persistent_browser && !window->persistent_profile);
+        QCOMPARE(window->active_browser(), window->private_browser);
+        QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(WindowFrameTest)
+#include "window_frame_test.moc"

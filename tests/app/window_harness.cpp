@@ -1,0 +1,132 @@
+#include "window_harness.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QDirIterator>
+#include <QSignalSpy>
+
+namespace testing_support {
+
+void prepare_test_process(const QString& home) {
+    // The engine writes below HOME and the XDG directories; keep all of it in the throwaway.
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+        const QString dir = home + "/" + name;
+        QDir().mkpath(dir);
+        qputenv(name, dir.toUtf8());
+    }
+    const QString runtime = home + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+}
+
+namespace {
+
+void copy_tree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + "/" + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
+}  // namespace
+
+ThrowawayRoot::ThrowawayRoot(bool with_assets) {
+    if (with_assets) copy_tree(QStringLiteral(OVELLE_SOURCE_ASSETS), dir_.path() + "/assets");
+    ovelle::set_install_root(dir_.path());
+}
+
+void ThrowawayRoot::write(const QString& relative, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(at(relative)).absolutePath());
+    QFile f(at(relative));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+QByteArray ThrowawayRoot::read(const QString& relative) const {
+    QFile f(at(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer() {
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
+    timer_.start(20);
+}
+
+void MessageBoxAnswerer::poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible() || box == handled_) continue;
+        handled_ = box;
+        Seen seen{box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}, {}};
+        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+        if (box->defaultButton()) seen.default_button = box->defaultButton()->text();
+        seen_.push_back(seen);
+        Answer answer = key(Qt::Key_Return);
+        if (!answers_.empty()) {
+            answer = std::move(answers_.front());
+            answers_.pop_front();
+        }
+        // Answer from the event loop, not from inside the poll.
+        QTimer::singleShot(0, box, [box, answer] { answer(box); });
+        return;
+    }
+}
+
+MessageBoxAnswerer::Answer MessageBoxAnswerer::press(const QString& label) {
+    return [label](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == label) return b->click();
+    };
+}
+
+MessageBoxAnswerer::Answer MessageBoxAnswerer::key(Qt::Key k) {
+    return [k](QMessageBox* box) { QTest::keyClick(box, k); };
+}
+
+MessageBoxAnswerer::Answer MessageBoxAnswerer::close_window() {
+    return [](QMessageBox* box) { box->close(); };
+}
+
+std::unique_ptr<ovelle::OvelleWindow> open_window() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    app->setStyleSheet(QString());
+    auto window = std::make_unique<ovelle::OvelleWindow>(app);
+    const QString text = ovelle::load_stylesheet(window->current_theme);
+    if (!text.isEmpty()) app->setStyleSheet(text);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get(), 10000)) qWarning("window not exposed");
+    return window;
+}
+
+void close_window(std::unique_ptr<ovelle::OvelleWindow>& window) {
+    if (!window) return;
+    window->exit_application();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(50);
+}
+
+QVariant run_js(QWebEnginePage* page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name) {
+    const int before = webui.loads();
+    QTest::qWaitFor([&] { return run_js(view->page(), "!!document.getElementById('login')").toBool(); }, 10000);
+    run_js(view->page(), QStringLiteral("document.getElementById('name').value = '%1';"
+                                        "document.getElementById('login').submit(); true")
+                             .arg(name));
+    QTest::qWaitFor([&] { return webui.loads() > before && webui.last_load().signed_in_as == name.toStdString(); }, 15000);
+}
+
+}  // namespace testing_support

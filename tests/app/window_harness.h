@@ -1,0 +1,96 @@
+// What the window tests share: a throwaway ROOT per test, the stand-in web UI on 127.0.0.1:8080,
+// a real window, and an answerer for the message boxes the window opens.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "app/ovelle_window.h"
+#include "app/paths.h"
+#include "app/themes.h"
+#include "support/standin_webui.h"
+
+namespace testing_support {
+
+// Sets up the environment every web-engine test process needs; call before QApplication.
+void prepare_test_process(const QString& home);
+
+// Copies the shipped assets (or nothing) into a fresh root and points the program at it.
+class ThrowawayRoot {
+public:
+    explicit ThrowawayRoot(bool with_assets = true);
+    QString at(const QString& relative) const { return dir_.path() + "/" + relative; }
+    void write(const QString& relative, const QByteArray& bytes) const;
+    QByteArray read(const QString& relative) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers each QMessageBox as it opens and remembers what it said.
+class MessageBoxAnswerer : public QObject {
+public:
+    struct Seen {
+        QString title, text, informative;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+        QString default_button;
+    };
+    using Answer = std::function<void(QMessageBox*)>;
+
+    MessageBoxAnswerer();
+    // The next box gets this answer; boxes without a queued answer get Enter.
+    void then(Answer answer) { answers_.push_back(std::move(answer)); }
+    const std::vector<Seen>& seen() const { return seen_; }
+    void clear() { seen_.clear(); answers_.clear(); }
+
+    static Answer press(const QString& label);
+    static Answer key(Qt::Key key);
+    static Answer close_window();
+
+private:
+    void poll();
+    QTimer timer_;
+    std::deque<Answer> answers_;
+    std::vector<Seen> seen_;
+    QPointer<QMessageBox> handled_;
+};
+
+// Opens the window the way the program's start does, stylesheet included.
+std::unique_ptr<ovelle::OvelleWindow> open_window();
+
+// Exits and destroys the window, letting the engine finish what it posted.
+void close_window(std::unique_ptr<ovelle::OvelleWindow>& window);
+
+// Runs script in the page and waits for its result.
+QVariant run_js(QWebEnginePage* page, const QString& script);
+
+// Signs in through the stand-in's form in the given view and waits until the server saw it.
+void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name);
+
+}  // namespace testing_support
+
+#define OVELLE_WINDOW_TEST_MAIN(TestClass)                                              \
+    int main(int argc, char** argv) {                                                  \
+        QTemporaryDir home;                                                            \
+        testing_support::prepare_test_process(home.path());                            \
+        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \
+        QApplication app(argc, argv);                                                  \
+        app.setQuitOnLastWindowClosed(false);                                          \
+        app.setApplicationName(ovelle::APP_NAME);                                      \
+        app.setOrganizationName(ovelle::ORGANIZATION_NAME);                            \
+        TestClass test;                                                                \
+        return QTest::qExec(&test, argc, argv);                                        \
+    }
