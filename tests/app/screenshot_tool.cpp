@@ -1,0 +1,48 @@
+// Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
+// showing the stand-in web UI and the settings page. Run through scripts/screenshots.
+#include <QComboBox>
+#include <QImage>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include "window_harness.h"
+
+using namespace testing_support;
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir home;
+    prepare_test_process(home.path());
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    app.setApplicationName(ovelle::APP_NAME);
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    StandInWebUi webui;
+    ThrowawayRoot probe;
+    QStringList themes;
+    for (const QString& theme : ovelle::discover_themes())
+        themes << QDir(ovelle::paths().CSS_DIR).relativeFilePath(theme);
+    for (const QString& relative : themes) {
+        ThrowawayRoot root;
+        root.write("data/settings.json", QStringLiteral("{\"theme\": \"assets/css/%1\"}").arg(relative).toUtf8());
+        const int before = webui.loads();
+        auto window = open_window();
+        window->resize(1280, 800);
+        if (!QTest::qWaitFor([&] { return webui.loads() > before; }, 15000)) return 1;
+        sign_in(window->persistent_browser, webui, "Ada");
+        QTest::qWait(1500);  // let the page paint
+        const QString stem = QString(relative).replace('/', '-').chopped(4);
+        window->grab().save(out + "/" + stem + "-browser.png");
+        window->open_settings();
+        QTest::qWait(500);
+        window->grab().save(out + "/" + stem + "-settings.png");
+        close_window(window);
+    }
+    return 0;
+}
