@@ -1,0 +1,297 @@
+// The settings page, the theme selector and the session toggle, in a real window.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include "window_harness.h"
+
+using namespace testing_support;
+using ovelle::OvelleWindow;
+
+// Receives what QDesktopServices::openUrl would hand to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class SettingsPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInWebUi> webui;
+    std::unique_ptr<ThrowawayRoot> root;
+    std::unique_ptr<OvelleWindow> window;
+
+    QByteArray theme_text(const QString& relative) { return root->read("assets/css/" + relative); }
+    int combo_index_of(const QString& relative) {
+        return window->theme_combo->findData(QDir::toNativeSeparators(ovelle::paths().CSS_DIR + "/" + relative));
+    }
+
+private slots:
+    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
+    void init() { root = std::make_unique<ThrowawayRoot>(); }
+    void cleanup() {
+        close_window(window);
+        root.reset();
+    }
+
+    void page_has_its_widgets_names_and_texts() {
+        window = open_window();
+        QWidget* page = window->settings_page;
+        QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
+        QCOMPARE(page->layout()->contentsMargins(), QMargins(24, 24, 24, 24));
+        QCOMPARE(page->layout()->spacing(), 18);
+        const std::pair<const char*, int> shared[] = {
+            {"SettingsPanel", 5}, {"SettingsSectionTitle", 5}, {"SettingsHelp", 7}, {"SessionStatus", 3},
+            {"SettingsPath", 3},  {"ResetDataButton", 3},      {"ProjectCardBody", 2},
+        };
+        for (const auto& [name, count] : shared)
+            QCOMPARE(page->findChildren<QWidget*>(name).size(), count);
+        QStringList titles;
+        for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
+        QCOMPARE(titles, (QStringList{"Theme", "Browser Session", "Reset To Default", "Software Update",
+                                      "Ovelle Website & Documentation"}));
+        auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
+        QVERIFY(scroll->widgetResizable());
+        QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
+        QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));
+        QCOMPARE(page->findChild<QPushButton*>("BackButton")->text(), QStringLiteral("Back"));
+        QCOMPARE(page->findChild<QLabel*>("SettingsTitle")->text(), QStringLiteral("Settings"));
+
+        QCOMPARE(window->session_status->text(), QStringLiteral("Persistent session storage: Enabled"));
+        QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
+        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("enabled"));
+        QCOMPARE(window->session_path->text(), "Profile: " + ovelle::paths().WEB_PROFILE_DIR);
+        QCOMPARE(window->session_path->textInteractionFlags(), Qt::TextSelectableByMouse);
+        QVERIFY(window->session_path->wordWrap());
+        QCOMPARE(window->update_installed_version->text(), QStringLiteral("Installed Version: 2.0.1"));
+        QCOMPARE(window->update_installed_version->objectName(), QStringLiteral("SessionStatus"));
+        QCOMPARE(window->update_notes->objectName(), QStringLiteral("SettingsHelp"));
+        QCOMPARE(window->update_notes->textInteractionFlags(), Qt::TextSelectableByMouse);
+        for (QLabel* l : {window->update_latest_version, window->update_release_date, window->update_status,
+                          window->update_notes})
+            QCOMPARE(l->textFormat(), Qt::PlainText);  // text from the network is never markup
+        QCOMPARE(window->session_status->textFormat(), Qt::AutoText);
+        QVERIFY(!window->install_update_button->isEnabled());
+        QVERIFY(window->check_updates_button->isEnabled());
+
+        auto* media = page->findChild<QFrame*>("ProjectCardMedia");
+        QCOMPARE(media->size(), QSize(340, 220));
+        QCOMPARE(page->findChild<QLabel*>("ProjectCardImage")->size(), QSize(340, 220));
+        const QString open = page->findChild<QPushButton*>("ProjectCardButton")->text();
+        QCOMPARE(open, QStringLiteral("Open Project  \u2192"));
+        QCOMPARE(open.size(), 15);
+        QCOMPARE(page->findChild<QLabel*>("ProjectCardTitle")->text(),
+                 QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"));
+        QCOMPARE(page->findChild<QLabel*>("ProjectCardEyebrow")->text(), QStringLiteral("Halcyra Software"));
+    }
+
+    void building_applies_and_saves_nothing() {
+        // Only nested themes, neither the current nor the default among them.
+        QDir(root->at("assets/css")).removeRecursively();
+        root->write("assets/css/zeta/b.qss", "QWidget { color: rgb(1, 1, 1); }");
+        root->write("assets/css/alpha/a.qss", "QWidget { color: rgb(2, 2, 2); }");
+        window = open_window();
+        window->open_settings();
+        QCOMPARE(window->theme_combo->count(), 2);
+        QCOMPARE(window->theme_combo->currentIndex(), 0);
+        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Alpha / A"));
+        QVERIFY(qApp->styleSheet().isEmpty());  // shown, not applied
+        QVERIFY(!QFileInfo::exists(ovelle::paths().SETTINGS_FILE));
+        window->theme_combo->setCurrentIndex(1);  // picking another entry applies it
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: rgb(1, 1, 1); }"));
+    }
+
+    void picking_a_theme_applies_remembers_and_saves_it() {
+        root->write("assets/css/empty.qss", "");
+        window = open_window();
+        const QString default_text = qApp->styleSheet();
+        QCOMPARE(default_text, QString::fromUtf8(theme_text("default.qss")));
+        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
+
+        window->theme_combo->setCurrentIndex(combo_index_of("child-themes/midnight/aurora.qss"));
+        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
+        QVERIFY(ovelle::same_theme_path(window->current_theme, ovelle::paths().CSS_DIR + "/child-themes/midnight/aurora.qss"));
+        QCOMPARE(root->read("data/settings.json"),
+                 "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/child-themes/midnight/aurora.qss\"\n}\n");
+
+        const QByteArray saved = root->read("data/settings.json");
+        window->theme_combo->setCurrentIndex(combo_index_of("empty.qss"));
+        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
+        QCOMPARE(root->read("data/settings.json"), saved);
+        window->open_settings();  // the refill selects the theme in force again
+        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("child-themes/midnight/aurora.qss"));
+    }
+
+    void deleted_current_theme_then_settings_selects_the_default() {
+        window = open_window();
+        window->theme_combo->setCurrentIndex(combo_index_of("light.qss"));
+        const QString light = qApp->styleSheet();
+        QFile::remove(root->at("assets/css/light.qss"));
+        window->open_settings();
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
+        QCOMPARE(qApp->styleSheet(), light);
+        window->open_settings();  // pressed again while shown: refreshed, page stays
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+    }
+
+    void theme_added_on_disk_shows_after_reload_and_settings() {
+        window = open_window();
+        window->open_settings();
+        const QString before = qApp->styleSheet();
+        const int current = window->theme_combo->currentIndex();
+        root->write("assets/css/Aardvark.qss", "QWidget { color: rgb(9, 9, 9); }");
+        window->refresh_page();
+        QVERIFY(window->theme_combo->findText("Aardvark") >= 0);
+        QCOMPARE(window->theme_combo->currentIndex(), current + 1);
+        QCOMPARE(qApp->styleSheet(), before);
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        root->write("assets/css/zz/new.qss", "*{}");
+        window->open_settings();
+        QVERIFY(window->theme_combo->findText("Zz / New") >= 0);
+    }
+
+    void stored_capital_qss_theme_is_applied_but_not_listed() {
+        root->write("assets/css/custom/Bright.QSS", "QWidget#NavBar { background: rgb(7, 7, 7); }");
+        root->write("data/settings.json", "{\"theme\": \"assets/css/custom/Bright.QSS\"}");
+        window = open_window();
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(7, 7, 7); }"));
+        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
+        QCOMPARE(window->theme_combo->findText("Bright"), -1);
+    }
+
+    void toggle_switches_views_and_carries_the_address() {
+        window = open_window();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > 0, 15000);
+        const QUrl deep("http://127.0.0.1:8080/?room=7#latest");
+        window->persistent_browser->setUrl(deep);
+        window->open_settings();
+
+        window->session_toggle->click();
+        QCOMPARE(window->active_browser(), window->private_browser);
+        QCOMPARE(window->private_browser->url(), deep);
+        QCOMPARE(window->persistent_browser->url(), deep);  // the view left keeps its page
+        QCOMPARE(window->session_status->text(), QStringLiteral("Persistent session storage: Disabled"));
+        QCOMPARE(window->session_toggle->text(), QStringLiteral("Enable"));
+        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("disabled"));
+        QCOMPARE(window->session_path->text(), QStringLiteral("Profile: Off-the-record / memory only"));
+        QCOMPARE(root->read("data/settings.json"),
+                 "{\n  \"browser_session_persistence\": false,\n  \"theme\": \"assets/css/default.qss\"\n}\n");
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+
+        const QUrl other("http://127.0.0.1:8080/?room=9");
+        window->private_browser->setUrl(other);
+        window->session_toggle->click();
+        QCOMPARE(window->active_browser(), window->persistent_browser);
+        QCOMPARE(window->persistent_browser->url(), other);
+        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("enabled"));
+        QVERIFY(root->read("data/settings.json").contains("\"browser_session_persistence\": true"));
+    }
+
+    void toggle_from_a_stored_text_stores_a_boolean() {
+        root->write("data/settings.json", "{\"browser_session_persistence\": \"false\", \"keep\": [1]}");
+        window = open_window();
+        QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
+        window->toggle_browser_session_persistence();
+        QCOMPARE(root->read("data/settings.json"),
+                 "{\n  \"browser_session_persistence\": false,\n  \"theme\": \"assets/css/default.qss\",\n"
+                 "  \"keep\": [\n    1\n  ]\n}\n");
+    }
+
+    void session_state_rule_restyles_the_button_at_once() {
+        root->write("assets/css/default.qss",
+                    "QPushButton#SessionToggleButton[sessionState=\"enabled\"] { background: rgb(0, 160, 0); border: none; }\n"
+                    "QPushButton#SessionToggleButton[sessionState=\"disabled\"] { background: rgb(200, 0, 0); border: none; }\n");
+        window = open_window();
+        window->open_settings();
+        QTest::qWait(100);
+        const auto centre = [&] {
+            const QImage shot = window->session_toggle->grab().toImage();
+            return QColor(shot.pixel(4, shot.height() / 2));
+        };
+        QCOMPARE(centre().green(), 160);
+        window->session_toggle->click();
+        QTest::qWait(50);
+        const QColor disabled = centre();
+        QVERIFY2(disabled.red() > 150 && disabled.green() < 40, qPrintable(disabled.name()));
+    }
+
+    void page_never_scrolls_sideways() {
+        window = open_window();
+        window->resize(900, 600);
+        window->open_settings();
+        QTest::qWait(200);
+        auto* scroll = window->settings_page->findChild<QScrollArea*>("SettingsScrollArea");
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    }
+
+    void wide_picture_shows_its_middle_columns() {
+        // Each column has its own colour, so the shown columns can be told apart.
+        QImage picture(1200, 630, QImage::Format_RGB32);
+        for (int x = 0; x < 1200; ++x)
+            for (int y = 0; y < 630; ++y) picture.setPixel(x, y, qRgb(x * 255 / 1199, 40, 255 - x * 255 / 1199));
+        QVERIFY(picture.save(root->at("assets/images/site-card.png")));
+        QFile::remove(root->at("assets/css/default.qss"));
+        window = open_window();
+        auto* image = window->settings_page->findChild<QLabel*>("ProjectCardImage");
+        QCOMPARE(image->pixmap().size(), QSize(419, 220));
+        window->open_settings();
+        QTest::qWait(100);
+        const QImage shown = image->grab().toImage();
+        const QImage scaled = image->pixmap().toImage();
+        const int offset = (419 - 340) / 2;
+        for (int x : {0, 170, 339})
+            QVERIFY(qAbs(qRed(shown.pixel(x, 110)) - qRed(scaled.pixel(x + offset, 110))) <= 2);
+    }
+
+    void missing_picture_keeps_an_empty_box() {
+        QFile::remove(root->at("assets/images/site-card.png"));
+        window = open_window();
+        auto* image = window->settings_page->findChild<QLabel*>("ProjectCardImage");
+        QVERIFY(image->pixmap().isNull());
+        QCOMPARE(image->size(), QSize(340, 220));
+    }
+
+    void failed_save_during_toggle_changes_nothing_and_warns() {
+        window = open_window();
+        QDir().mkpath(ovelle::paths().SETTINGS_FILE + "/blocker");
+        MessageBoxAnswerer boxes;
+        QWebEngineView* shown = window->active_browser();
+        window->toggle_browser_session_persistence();
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
+        QVERIFY(boxes.seen()[0].text.contains(ovelle::paths().SETTINGS_FILE));
+        QCOMPARE(window->active_browser(), shown);
+        QVERIFY(ovelle::session_setting(window->settings));
+        QVERIFY(*window->settings.find(ovelle::SESSION_KEY) == json::Value(true));
+        QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
+    }
+
+    void project_card_opens_the_website() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        window = open_window();
+        window->open_settings();
+        window->settings_page->findChild<QPushButton*>("ProjectCardButton")->click();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(ovelle::PROJECT_URL)});
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        window->settings_page->findChild<QPushButton*>("BackButton")->click();
+        QCOMPARE(window->pages->currentWidget(), window->browser_page);
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(SettingsPageTest)
+#include "settings_page_test.moc"
