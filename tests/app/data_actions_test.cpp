@@ -1,0 +1,279 @@
+// Clear Browser Data and Reset To Default in a real window, on real directories.
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QWebEngineProfile>
+
+#include "window_harness.h"
+
+using namespace testing_support;
+using ovelle::OvelleWindow;
+
+static QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+class DataActionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInWebUi> webui;
+    std::unique_ptr<ThrowawayRoot> root;
+    std::unique_ptr<OvelleWindow> window;
+    std::unique_ptr<MessageBoxAnswerer> boxes;
+    QStringList immutable_files;
+
+    void expect_two_views_and_two_profiles() {
+        QCOMPARE(window->browser_stack->count(), 2);
+        QCOMPARE(window->browser_stack->widget(0), window->persistent_browser);
+        QCOMPARE(window->browser_stack->widget(1), window->private_browser);
+        QCOMPARE(window->persistent_browser->objectName(), QStringLiteral("WebViewPersistent"));
+        QCOMPARE(window->persistent_page->parent(), window->persistent_browser);
+        QCOMPARE(window->persistent_page->profile(), window->persistent_profile);
+        QCOMPARE(window->findChildren<QWebEngineProfile*>().size(), 2);
+    }
+
+    void wait_for_load_after(int before) { QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000); }
+
+    // Makes a file that no one can remove, so that removing its directory fails for real.
+    bool make_immutable(const QString& path) {
+        root->write(QDir(root->at("")).relativeFilePath(path), "pinned");
+        if (QProcess::execute("chattr", {"+i", path}) != 0) return false;
+        immutable_files << path;
+        return true;
+    }
+
+private slots:
+    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
+    void init() {
+        root = std::make_unique<ThrowawayRoot>();
+        boxes = std::make_unique<MessageBoxAnswerer>();
+    }
+    void cleanup() {
+        close_window(window);
+        for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
+        immutable_files.clear();
+        boxes.reset();
+        root.reset();
+    }
+
+    void refused_confirmation_changes_nothing_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("reset");
+        const char* ways[] = {"cancel", "escape", "enter", "close"};
+        for (int i = 0; i < 4; ++i) {
+            QTest::newRow(qPrintable(QString("clear, %1").arg(ways[i]))) << i << false;
+            QTest::newRow(qPrintable(QString("reset, %1").arg(ways[i]))) << i << true;
+        }
+    }
+    void refused_confirmation_changes_nothing() {
+        QFETCH(int, how);
+        QFETCH(bool, reset);
+        root->write("data/settings.json", "{\"theme\": \"assets/css/light.qss\", \"x\": 1}");
+        window = open_window();
+        root->write("data/web_profile/storage/marker", "kept");
+        QWebEngineView* before = window->persistent_browser;
+        const MessageBoxAnswerer::Answer answers[] = {MessageBoxAnswerer::press("Cancel"),
+                                                      MessageBoxAnswerer::key(Qt::Key_Escape),
+                                                      MessageBoxAnswerer::key(Qt::Key_Return),
+                                                      MessageBoxAnswerer::close_window()};
+        boxes->then(answers[how]);
+        reset ? window->reset_all_data() : window->clear_browser_profile_data();
+        QTest::qWait(100);
+        QCOMPARE(boxes->seen().size(), size_t(1));  // the confirmation only, no information box
+        const auto& box = boxes->seen()[0];
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.informative, QStringLiteral("This action cannot be undone."));
+        QCOMPARE(box.default_button, QStringLiteral("Cancel"));
+        if (reset) {
+            QCOMPARE(box.title, QStringLiteral("Reset Ovelle To Default"));
+            QVERIFY(box.text.endsWith("any other saved data:\n" + ovelle::paths().DATA_DIR));
+            QCOMPARE(sorted(box.buttons), (QStringList{"Cancel", "Reset To Default"}));
+        } else {
+            QCOMPARE(box.title, QStringLiteral("Clear Browser Data"));
+            QCOMPARE(box.text, "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
+                               "login/session information, cache, local site storage, and all other data inside:\n" +
+                                   ovelle::paths().WEB_PROFILE_DIR);
+            QCOMPARE(sorted(box.buttons), (QStringList{"Cancel", "Clear Data"}));
+        }
+        QCOMPARE(window->persistent_browser, before);
+        QCOMPARE(root->read("data/web_profile/storage/marker"), QByteArray("kept"));
+        QCOMPARE(root->read("data/settings.json"), QByteArray("{\"theme\": \"assets/css/light.qss\", \"x\": 1}"));
+    }
+
+    void clear_in_the_persistent_view_reopens_its_address_signed_out() {
+        window = open_window();
+        wait_for_load_after(0);
+        sign_in(window->persistent_browser, *webui, "ada");
+        const QUrl address = window->persistent_browser->url();
+        window->open_settings();
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        int before = webui->loads();
+        window->clear_browser_profile_data();
+        QCOMPARE(boxes->seen().size(), size_t(2));
+        QCOMPARE(boxes->seen()[1].title, QStringLiteral("Browser Data Cleared"));
+        QCOMPARE(boxes->seen()[1].text, QStringLiteral("The data/web_profile directory has been reset."));
+        QCOMPARE(boxes->seen()[1].icon, QMessageBox::Information);
+        expect_two_views_and_two_profiles();
+        QCOMPARE(window->active_browser(), window->persistent_browser);
+        QCOMPARE(window->persistent_browser->url(), address);
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        wait_for_load_after(before);
+        QCOMPARE(webui->last_load().signed_in_as, std::string());
+        QCOMPARE(webui->last_load().local_storage, std::string());
+        QVERIFY(!QFileInfo::exists(ovelle::paths().DATA_DIR + "/web_profile.old"));
+
+        // A new login on the fresh profile survives a restart.
+        sign_in(window->persistent_browser, *webui, "bea");
+        close_window(window);
+        before = webui->loads();
+        window = open_window();
+        wait_for_load_after(before);
+        QCOMPARE(webui->last_load().signed_in_as, std::string("bea"));
+    }
+
+    void clear_in_the_private_view_keeps_it_in_front() {
+        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        window = open_window();
+        wait_for_load_after(0);
+        QWebEngineView* shown = window->private_browser;
+        const QUrl address("http://127.0.0.1:8080/?private=1");
+        shown->setUrl(address);
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        window->clear_browser_profile_data();
+        QCOMPARE(window->active_browser(), shown);
+        QCOMPARE(shown->url(), address);
+        QCOMPARE(window->persistent_browser->url(), address);
+        expect_two_views_and_two_profiles();
+    }
+
+    void clear_without_a_profile_directory_and_with_leftovers() {
+        window = open_window();
+        // A leftover from an earlier clear, with a link pointing out of the installation.
+        root->write("outside/precious.txt", "keep me");
+        root->write("data/web_profile.old/stale/file", "old");
+        QFile::link(root->at("outside"), root->at("data/web_profile.old/escape"));
+        QFile::link(root->at("outside/precious.txt"), root->at("data/web_profile.old/escape-file"));
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        window->clear_browser_profile_data();
+        QVERIFY(!QFileInfo::exists(root->at("data/web_profile.old")));
+        QCOMPARE(root->read("outside/precious.txt"), QByteArray("keep me"));
+
+        QDir(ovelle::paths().WEB_PROFILE_DIR).removeRecursively();
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        window->clear_browser_profile_data();
+        QVERIFY(QFileInfo(ovelle::paths().WEB_STORAGE_DIR).isDir());
+        QVERIFY(QFileInfo(ovelle::paths().WEB_CACHE_DIR).isDir());
+        QCOMPARE(boxes->seen().back().title, QStringLiteral("Browser Data Cleared"));
+        expect_two_views_and_two_profiles();
+    }
+
+    void reset_returns_everything_to_the_defaults() {
+        root->write("data/settings.json",
+                    "{\"browser_session_persistence\": false, \"theme\": \"assets/css/light.qss\", \"extra\": [1, 2]}");
+        window = open_window();
+        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/light.qss")));
+        QCOMPARE(window->active_browser(), window->private_browser);
+        window->private_browser->setUrl(QUrl("http://127.0.0.1:8080/?somewhere"));
+        root->write("data/web_profile/storage/marker", "gone soon");
+        root->write("data.old/leftover", "x");
+        window->open_settings();
+        boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+        window->reset_all_data();
+
+        QCOMPARE(boxes->seen().back().title, QStringLiteral("Reset Complete"));
+        QCOMPARE(boxes->seen().back().text, QStringLiteral("Ovelle's data directory has been reset to its default state."));
+        QCOMPARE(root->read("data/settings.json"),
+                 QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n"));
+        QVERIFY(!QFileInfo::exists(root->at("data/web_profile/storage/marker")));
+        QVERIFY(!QFileInfo::exists(root->at("data.old")));
+        QCOMPARE(window->current_theme, ovelle::paths().DEFAULT_THEME);
+        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/default.qss")));
+        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Default"));
+        QCOMPARE(window->active_browser(), window->persistent_browser);
+        QCOMPARE(window->persistent_browser->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->session_status->text(), QStringLiteral("Persistent session storage: Enabled"));
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        expect_two_views_and_two_profiles();
+    }
+
+    void reset_without_default_theme_or_data_directory() {
+        window = open_window();
+        qApp->setStyleSheet("QWidget { color: red; }");
+        QFile::remove(root->at("assets/css/default.qss"));
+        QDir(ovelle::paths().DATA_DIR).removeRecursively();
+        boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+        window->reset_all_data();
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QVERIFY(QFileInfo(ovelle::paths().WEB_CACHE_DIR).isDir());
+        QCOMPARE(root->read("data/settings.json"),
+                 QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n"));
+        QCOMPARE(boxes->seen().back().title, QStringLiteral("Reset Complete"));
+    }
+
+    void failed_rename_recovers_and_warns_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("clear") << false;
+        QTest::newRow("reset") << true;
+    }
+    void failed_rename_recovers_and_warns() {
+        QFETCH(bool, reset);
+        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        window = open_window();
+        // The retired name holds a file that cannot be removed, so the rename onto it fails.
+        const QString retired = reset ? root->at("data.old") : root->at("data/web_profile.old");
+        if (!make_immutable(retired + "/pinned")) QSKIP("this file system cannot pin a file (chattr +i)");
+        boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));
+        reset ? window->reset_all_data() : window->clear_browser_profile_data();
+
+        QCOMPARE(boxes->seen().size(), size_t(2));
+        QCOMPARE(boxes->seen()[1].icon, QMessageBox::Warning);
+        QVERIFY(boxes->seen()[1].text.contains(reset ? ovelle::paths().DATA_DIR : ovelle::paths().WEB_PROFILE_DIR));
+        expect_two_views_and_two_profiles();
+        // Controls and view still agree with the setting, which the failure left untouched.
+        QCOMPARE(window->active_browser(), window->private_browser);
+        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("disabled"));
+
+        // Everything still works afterwards.
+        for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
+        immutable_files.clear();
+        window->toggle_browser_session_persistence();
+        QCOMPARE(window->active_browser(), window->persistent_browser);
+        boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));
+        reset ? window->reset_all_data() : window->clear_browser_profile_data();
+        QCOMPARE(boxes->seen().back().icon, QMessageBox::Information);
+        expect_two_views_and_two_profiles();
+    }
+
+    void exit_during_the_teardown_copes_with_absent_views() {
+        window = open_window();
+        QObject::connect(window->persistent_browser, &QObject::destroyed, qApp, [w = window.get()] {
+            QTimer::singleShot(0, w, [w] { w->exit_application(); });
+        });
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        window->clear_browser_profile_data();
+        QVERIFY(window->_force_exit);
+        expect_two_views_and_two_profiles();
+    }
+
+    void fifty_clears_and_fifty_resets_in_a_row() {
+        window = open_window();
+        for (int i = 0; i < 50; ++i) {
+            boxes->then(MessageBoxAnswerer::press("Clear Data"));
+            window->clear_browser_profile_data();
+            expect_two_views_and_two_profiles();
+            boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+            window->reset_all_data();
+            expect_two_views_and_two_profiles();
+        }
+        int informed = 0;
+        for (const auto& seen : boxes->seen()) informed += seen.icon == QMessageBox::Information;
+        QCOMPARE(informed, 100);
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(DataActionsTest)
+#include "data_actions_test.moc"
