@@ -1,0 +1,209 @@
+// The Software Update panel against real manifest servers on 127.0.0.1.
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <sys/socket.h>
+
+#include "support/test_server.h"
+#include "window_harness.h"
+
+using namespace testing_support;
+using ovelle::OvelleWindow;
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class UpdatePanelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<ThrowawayRoot> root;
+    std::unique_ptr<OvelleWindow> window;
+
+    struct Panel {
+        QString latest, date, status, notes, check_text;
+        bool check_enabled, install_enabled, remembered;
+    };
+    Panel panel() const {
+        return {window->update_latest_version->text(), window->update_release_date->text(),
+                window->update_status->text(),         window->update_notes->text(),
+                window->check_updates_button->text(),  window->check_updates_button->isEnabled(),
+                window->install_update_button->isEnabled(), window->available_update.has_value()};
+    }
+
+    // Starts a check against `path` and waits for its outcome.
+    Panel check(const std::string& path) {
+        OvelleWindow::set_update_manifest_for_testing(server->url(path), "");
+        window->check_updates_button->click();
+        const Panel checking = panel();
+        [&] {
+            QCOMPARE(checking.check_text, QStringLiteral("Checking..."));
+            QVERIFY(!checking.check_enabled && !checking.install_enabled && !checking.remembered);
+            QCOMPARE(checking.latest, QStringLiteral("Latest Version: Checking..."));
+            QCOMPARE(checking.date, QStringLiteral("Release Date: Checking..."));
+            QCOMPARE(checking.status, QStringLiteral("Status: Contacting update server..."));
+            QCOMPARE(checking.notes, QStringLiteral("Release Notes: Checking..."));
+        }();
+        QTest::qWaitFor([&] { return window->check_updates_button->isEnabled(); }, 20000);
+        return panel();
+    }
+
+    void serve(const char* path, std::string body) {
+        server->http().Get(path, [body](const httplib::Request&, httplib::Response& r) {
+            r.set_content(body, "application/json");
+        });
+    }
+
+private slots:
+    void initTestCase() {
+        server = std::make_unique<TestServer>();
+        serve("/same.json", TestServer::manifest("2.0.1", "2026-11-30", "Nothing new."));
+        serve("/same-long.json", TestServer::manifest("2.0.1.0", "2026-11-30", "Nothing new."));
+        serve("/newer.json", TestServer::manifest("2.1", "2026-12-10", "Faster start.\\n<b>Not bold</b>"));
+        serve("/older.json", TestServer::manifest("2.0.0", "2026-01-01", "Old."));
+        serve("/bare.json", TestServer::manifest("2.1"));
+        serve("/invalid.json", R"({"app": "Ovelle", "version": "2.1", "release_date": "", "download": "",
+                                   "sha256": "", "notes": ""})");
+        server->http().Get("/stall.json", [this](const httplib::Request&, httplib::Response& r) {
+            server->stall(std::chrono::seconds(8));
+            r.set_content(TestServer::manifest("2.1"), "application/json");
+        });
+        server->start();
+    }
+    void init() {
+        root = std::make_unique<ThrowawayRoot>();
+        window = open_window();
+    }
+    void cleanup() {
+        close_window(window);
+        root.reset();
+    }
+
+    void outcome_texts_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("install");
+        QTest::newRow("up to date") << "/same.json" << "Latest Version: 2.0.1" << "Release Date: 2026-11-30"
+                                    << "Status: Ovelle is up to date." << "Release Notes: Nothing new." << false;
+        QTest::newRow("up to date, longer") << "/same-long.json" << "Latest Version: 2.0.1.0"
+                                            << "Release Date: 2026-11-30" << "Status: Ovelle is up to date."
+                                            << "Release Notes: Nothing new." << false;
+        QTest::newRow("update available")
+            << "/newer.json" << "Latest Version: 2.1" << "Release Date: 2026-12-10"
+            << "Status: Update available. Ovelle 2.1 is newer than the installed 2.0.1."
+            << "Release Notes: Faster start.\n<b>Not bold</b>" << true;
+        QTest::newRow("development version")
+            << "/older.json" << "Latest Version: 2.0.0" << "Release Date: 2026-01-01"
+            << "Status: This installed version is newer than the currently published release."
+            << "Release Notes: Old." << false;
+        QTest::newRow("empty date and notes")
+            << "/bare.json" << "Latest Version: 2.1" << "Release Date: Not provided"
+            << "Status: Update available. Ovelle 2.1 is newer than the installed 2.0.1."
+            << "Release Notes: No release notes provided." << true;
+        QTest::newRow("validation failure") << "/invalid.json" << "Latest Version: Unavailable"
+                                            << "Release Date: Unavailable"
+                                            << "Status: Update check failed. Manifest download URL is empty."
+                                            << "Release Notes: Unavailable" << false;
+        QTest::newRow("not found") << "/missing.json" << "Latest Version: Unavailable" << "Release Date: Unavailable"
+                                   << "Status: Update check failed. Update server returned HTTP 404."
+                                   << "Release Notes: Unavailable" << false;
+    }
+    void outcome_texts() {
+        QFETCH(QString, path);
+        QFETCH(QString, latest);
+        QFETCH(QString, date);
+        QFETCH(QString, status);
+        QFETCH(QString, notes);
+        QFETCH(bool, install);
+        const Panel p = check(path.toStdString());
+        QCOMPARE(p.latest, latest);
+        QCOMPARE(p.date, date);
+        QCOMPARE(p.status, status);
+        QCOMPARE(p.notes, notes);
+        QCOMPARE(p.check_text, QStringLiteral("Check For Updates"));
+        QCOMPARE(p.install_enabled, install);
+        QCOMPARE(p.remembered, install);
+        QCOMPARE(window->update_installed_version->text(), QStringLiteral("Installed Version: 2.0.1"));
+    }
+
+    void unreachable_and_unexpected_failures() {
+        OvelleWindow::set_update_manifest_for_testing(
+            "http://127.0.0.1:" + std::to_string(refused_port()) + "/update.json", "");
+        window->check_updates_button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->check_updates_button->isEnabled(), 20000);
+        QVERIFY(window->update_status->text().startsWith("Status: Update check failed. Could not reach update server: "));
+        QCOMPARE(window->update_latest_version->text(), QStringLiteral("Latest Version: Unavailable"));
+        QVERIFY(!window->install_update_button->isEnabled());
+
+        RawServer reset([](int fd, const std::atomic<bool>&) {
+            char buffer[2048];
+            recv(fd, buffer, sizeof buffer, 0);
+            const char head[] = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"app\"";
+            send(fd, head, sizeof head - 1, MSG_NOSIGNAL);
+        });
+        OvelleWindow::set_update_manifest_for_testing(
+            "http://127.0.0.1:" + std::to_string(reset.port()) + "/update.json", "");
+        window->check_updates_button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->check_updates_button->isEnabled(), 20000);
+        QVERIFY2(window->update_status->text().startsWith("Status: Update check failed. Unexpected update check error: "),
+                 qPrintable(window->update_status->text()));
+        QCOMPARE(window->check_updates_button->text(), QStringLiteral("Check For Updates"));
+    }
+
+    void install_opens_the_website_again_and_again() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        check("/newer.json");
+        window->install_update_button->click();
+        window->install_update_button->click();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl(ovelle::PROJECT_URL), QUrl(ovelle::PROJECT_URL)}));
+        QVERIFY(window->install_update_button->isEnabled());
+        QVERIFY(window->available_update.has_value());
+
+        // A second check drops what the first found, and a failure keeps it dropped.
+        const Panel failed = check("/missing.json");
+        QVERIFY(!failed.install_enabled && !failed.remembered);
+    }
+
+    void window_stays_responsive_while_a_check_stalls() {
+        OvelleWindow::set_update_manifest_for_testing(server->url("/stall.json"), "");
+        window->check_updates_button->click();
+        QElapsedTimer clock;
+        clock.start();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        QTest::qWait(1000);
+        QVERIFY(ticks >= 10);  // the event loop keeps running during the request
+        QVERIFY(!window->check_updates_button->isEnabled());
+        window->open_settings();
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+    }
+
+    void a_result_never_reaches_a_destroyed_window() {
+        const int before = OvelleWindow::update_workers_in_flight();
+        OvelleWindow::set_update_manifest_for_testing(server->url("/stall.json"), "");
+        window->check_updates_button->click();
+        QCOMPARE(OvelleWindow::update_workers_in_flight(), before + 1);
+        close_window(window);
+        server->release_stalls();
+        QTRY_COMPARE_WITH_TIMEOUT(OvelleWindow::update_workers_in_flight(), 0, 20000);
+        QTest::qWait(100);  // any result would be delivered now
+        window = open_window();
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(UpdatePanelTest)
+#include "update_panel_test.moc"
