@@ -15,7 +15,7 @@
 
 namespace ovelle {
 
-int run_ovelle(int argc, char** argv) {
+int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& after_show) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     int exit_status = 0;
     {
@@ -36,6 +36,7 @@ int run_ovelle(int argc, char** argv) {
         const QString stylesheet = load_stylesheet(window->current_theme);
         if (!stylesheet.isEmpty()) application.setStyleSheet(stylesheet);
         window->show();
+        if (after_show) after_show(*window);
         exit_status = application.exec();
         window.reset();  // pages, views and then profiles, while the application still exists
     }

@@ -1,0 +1,215 @@
+// The built program started as a process, the way a user starts it, on a real X desktop with
+// a window manager and a tray host, driven with xdotool and wmctrl.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/process.h"
+#include "support/standin_webui.h"
+#include "support/test_server.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct XWindow {
+    std::string id;
+    int width = 0, height = 0;
+};
+
+std::map<std::string, std::string> display_env(const std::string& display) {
+    return display.empty() ? std::map<std::string, std::string>{} : std::map<std::string, std::string>{{"DISPLAY", display}};
+}
+
+// The program's windows: its main window (the big one) and its tray icon (the small one).
+std::vector<XWindow> program_windows(bool only_visible, const std::string& display = "") {
+    std::vector<std::string> args = {"/usr/bin/xdotool", "search"};
+    if (only_visible) args.push_back("--onlyvisible");
+    args.insert(args.end(), {"--class", "ovelle"});
+    std::istringstream ids(run_process(args, display_env(display)).out);
+    std::vector<XWindow> found;
+    for (std::string id; ids >> id;) {
+        XWindow w{id};
+        std::istringstream geometry(
+            run_process({"/usr/bin/xdotool", "getwindowgeometry", "--shell", id}, display_env(display)).out);
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("WIDTH=", 0) == 0) w.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) w.height = std::stoi(line.substr(7));
+        }
+        found.push_back(w);
+    }
+    return found;
+}
+
+std::optional<XWindow> main_window(bool only_visible = true, const std::string& display = "") {
+    for (const auto& w : program_windows(only_visible, display))
+        if (w.width >= 900 && w.height >= 600) return w;
+    return std::nullopt;
+}
+
+std::optional<XWindow> tray_icon() {
+    for (const auto& w : program_windows(true))
+        if (w.width > 0 && w.width < 64 && w.height < 64) return w;
+    return std::nullopt;
+}
+
+bool eventually(const std::function<bool()>& condition, int timeout_ms = 15000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+void click(const XWindow& w, int x, int y, int button = 1, const std::string& display = "") {
+    run_process({"/usr/bin/xdotool", "mousemove", "--window", w.id, std::to_string(x), std::to_string(y), "click",
+                 std::to_string(button)},
+                display_env(display));
+}
+
+// The nav bar's Exit button sits at the right end of the 56-pixel bar (Qt's own look).
+void click_exit_button(const XWindow& w) { click(w, w.width - 40, 28); }
+
+void close_window(const XWindow& w, const std::string& display = "") {
+    run_process({"/usr/bin/wmctrl", "-i", "-c", w.id}, display_env(display));
+}
+
+// A copy of an executable in a throwaway installation with its pictures but no themes, so
+// the widgets keep Qt's own, predictable look.
+class Installation {
+public:
+    explicit Installation(const std::string& executable) {
+        const QString source = QString::fromStdString(executable);
+        program_ = dir_.path() + "/" + QFileInfo(source).fileName();
+        QFile::copy(source, program_);
+        QDir().mkpath(dir_.path() + "/assets/images");
+        QFile::copy(QStringLiteral(OVELLE_SOURCE_ASSETS "/images/app_icon.png"), dir_.path() + "/assets/images/app_icon.png");
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = dir_.path() + "/env/" + name;
+            QDir().mkpath(path);
+            env_[name] = path.toStdString();
+        }
+        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {}) const {
+        auto env = env_;
+        for (auto& [k, v] : extra) env[k] = v;
+        return std::make_unique<ChildProcess>(std::vector<std::string>{program_.toStdString()}, env,
+                                              (dir_.path() + "/output.log").toStdString());
+    }
+    bool exists(const char* relative) const { return QFileInfo::exists(dir_.path() + "/" + relative); }
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+    std::map<std::string, std::string> env_;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(main_window(false)) << "another copy of the program is still running"; }
+    StandInWebUi webui;
+};
+
+TEST_F(Program, ExitFromTheNavBarEndsWithStatusZeroAndSavesNothing) {
+    Installation install(OVELLE_BINARY);
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    EXPECT_TRUE(install.exists("data/web_profile/storage"));
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_FALSE(install.exists("data/settings.json"));
+}
+
+TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
+    Installation install(OVELLE_BINARY);
+    webui.set_auto_login("ada");
+    {
+        auto program = install.start();
+        ASSERT_TRUE(eventually([&] { return webui.last_load().signed_in_as == "ada"; }, 30000));
+        ASSERT_TRUE(eventually([] { return main_window().has_value() && tray_icon().has_value(); }));
+        close_window(*main_window());  // hidden to the tray, still running
+        ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+        EXPECT_TRUE(program->running());
+        click(*tray_icon(), 8, 8, 1);  // a click on the icon brings the window back
+        ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+        click(*tray_icon(), 8, 8, 3);  // the menu: Open Ovelle, separator, Exit Ovelle
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        run_process({"/usr/bin/xdotool", "key", "Up", "Return"});
+        ASSERT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    }
+    webui.set_auto_login("");
+    const int before = webui.loads();
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(before + 1, 30000));
+    EXPECT_EQ(webui.last_load().signed_in_as, "ada");  // the session cookie was kept on disk
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+}
+
+TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
+    Installation install(OVELLE_BINARY);
+    auto first = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    close_window(*main_window());
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    const int loads = webui.loads();
+
+    auto second = install.start();
+    EXPECT_EQ(second->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_TRUE(eventually([] { return main_window().has_value(); }));  // the first one came back
+    EXPECT_EQ(webui.loads(), loads);  // the second copy loaded nothing
+    EXPECT_FALSE(install.exists("data/settings.json"));
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(15000), std::optional<int>(0));
+}
+
+TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
+    // A desktop of its own with a window manager but no tray.
+    std::string display;
+    for (int n = 150; n < 200 && display.empty(); ++n)
+        if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n))) display = ":" + std::to_string(n);
+    ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(eventually([&] { return run_process({"/usr/bin/xdpyinfo"}, display_env(display)).exit_status == 0; }));
+    ChildProcess openbox({"/usr/bin/openbox"}, display_env(display));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    Installation install(OVELLE_BINARY);
+    auto program = install.start(display_env(display));
+    ASSERT_TRUE(eventually([&] { return main_window(true, display).has_value(); }, 30000));
+    close_window(*main_window(true, display), display);
+    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+}
+
+TEST_F(Program, ExitDuringAStalledUpdateCheckIsPrompt) {
+    TestServer manifest;
+    std::atomic<int> requests{0};
+    manifest.http().Get("/update.json", [&](const httplib::Request&, httplib::Response& r) {
+        ++requests;
+        manifest.stall();
+        r.set_content(TestServer::manifest("2.1"), "application/json");
+    });
+    manifest.start();
+    Installation install(OVELLE_WINDOW_HOST);
+    auto program = install.start({{"OVELLE_TEST_MANIFEST_URL", manifest.url("/update.json")}});
+    ASSERT_TRUE(eventually([&] { return requests > 0 && main_window().has_value(); }, 30000));
+    const auto started = std::chrono::steady_clock::now();
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(10000), std::optional<int>(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    manifest.release_stalls();
+}
+
+}  // namespace
