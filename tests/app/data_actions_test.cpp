@@ -16,12 +16,8 @@ static QStringList sorted(QStringList list) {
     return list;
 }
 
-class DataActionsTest : public QObject {
+class DataActionsTest : public WindowTestCase {
     Q_OBJECT
-
-    std::unique_ptr<StandInWebUi> webui;
-    std::unique_ptr<ThrowawayRoot> root;
-    std::unique_ptr<OvelleWindow> window;
     std::unique_ptr<MessageBoxAnswerer> boxes;
     QStringList immutable_files;
 
@@ -48,7 +44,7 @@ class DataActionsTest : public QObject {
 private slots:
     void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
     void init() {
-        root = std::make_unique<ThrowawayRoot>();
+        begin_case();
         boxes = std::make_unique<MessageBoxAnswerer>();
     }
     void cleanup() {
@@ -56,7 +52,7 @@ private slots:
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
         immutable_files.clear();
         boxes.reset();
-        root.reset();
+        end_case();
     }
 
     void refused_confirmation_changes_nothing_data() {

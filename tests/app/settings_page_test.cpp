@@ -14,21 +14,8 @@
 using namespace testing_support;
 using ovelle::OvelleWindow;
 
-// Receives what QDesktopServices::openUrl would hand to the desktop's browser.
-class UrlCatcher : public QObject {
+class SettingsPageTest : public WindowTestCase {
     Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
-class SettingsPageTest : public QObject {
-    Q_OBJECT
-
-    std::unique_ptr<StandInWebUi> webui;
-    std::unique_ptr<ThrowawayRoot> root;
-    std::unique_ptr<OvelleWindow> window;
 
     QByteArray theme_text(const QString& relative) { return root->read("assets/css/" + relative); }
     int combo_index_of(const QString& relative) {
@@ -37,11 +24,8 @@ class SettingsPageTest : public QObject {
 
 private slots:
     void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { root = std::make_unique<ThrowawayRoot>(); }
-    void cleanup() {
-        close_window(window);
-        root.reset();
-    }
+    void init() { begin_case(); }
+    void cleanup() { end_case(); }
 
     void page_has_its_widgets_names_and_texts() {
         window = open_window();

@@ -12,14 +12,6 @@
 using namespace testing_support;
 using ovelle::OvelleWindow;
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class UpdatePanelTest : public QObject {
     Q_OBJECT
 

@@ -12,12 +12,8 @@
 using namespace testing_support;
 using ovelle::OvelleWindow;
 
-class WindowFrameTest : public QObject {
+class WindowFrameTest : public WindowTestCase {
     Q_OBJECT
-
-    std::unique_ptr<StandInWebUi> webui;
-    std::unique_ptr<ThrowawayRoot> root;
-    std::unique_ptr<OvelleWindow> window;
 
     bool loaded(QWebEngineView* view) {
         return QTest::qWaitFor([&] { return view->url() == QUrl(ovelle::WEBUI_URL) && webui->loads() > 0; }, 15000);
@@ -25,11 +21,8 @@ class WindowFrameTest : public QObject {
 
 private slots:
     void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { root = std::make_unique<ThrowawayRoot>(); }
-    void cleanup() {
-        close_window(window);
-        root.reset();
-    }
+    void init() { begin_case(); }
+    void cleanup() { end_case(); }
 
     void first_start_creates_the_profile_and_no_settings_file() {
         window = open_window();

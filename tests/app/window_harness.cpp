@@ -129,4 +129,9 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
     QTest::qWaitFor([&] { return webui.loads() > before && webui.last_load().signed_in_as == name.toStdString(); }, 15000);
 }
 
+void WindowTestCase::end_case() {
+    close_window(window);
+    root.reset();
+}
+
 }  // namespace testing_support

@@ -68,6 +68,27 @@ private:
     QPointer<QMessageBox> handled_;
 };
 
+// Receives what QDesktopServices::openUrl would hand to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// What every window test function starts from: the stand-in web UI (made once per binary by
+// the test's initTestCase), a fresh root, and the window the test opens.
+class WindowTestCase : public QObject {
+protected:
+    void begin_case() { root = std::make_unique<ThrowawayRoot>(); }
+    void end_case();
+
+    std::unique_ptr<StandInWebUi> webui;
+    std::unique_ptr<ThrowawayRoot> root;
+    std::unique_ptr<ovelle::OvelleWindow> window;
+};
+
 // Opens the window the way the program's start does, stylesheet included.
 std::unique_ptr<ovelle::OvelleWindow> open_window();
 
