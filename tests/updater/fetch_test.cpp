@@ -61,6 +61,23 @@ protected:
         body("/empty.json", "");
         body("/array.json", "[]");
         body("/huge.json", std::string(2 * 1024 * 1024, ' '));
+        body("/nested.json", std::string(100000, '[') + std::string(100000, ']'));
+        http.Get("/gigabyte.json", [](const httplib::Request&, httplib::Response& response) {
+            const size_t size = size_t(1) << 30;
+            response.set_content_provider(size, "application/json",
+                                          [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                              static const std::string zeros(64 * 1024, ' ');
+                                              (void)offset;
+                                              return sink.write(zeros.data(), std::min(length, zeros.size()));
+                                          });
+        });
+        http.Get("/trickle.json", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+                sink.write(" ", 1);  // one byte, then a pause just under the per-wait limit
+                server.stall(std::chrono::seconds(9));
+                return true;
+            });
+        });
         http.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/update.json", 301);
         });
@@ -132,6 +149,8 @@ TEST_F(Fetch, FailuresOfTheResponse) {
         {"/empty.json", "Update manifest is not valid JSON."},
         {"/array.json", "Update manifest root must be a JSON object."},
         {"/huge.json", "Update manifest is too large."},
+        {"/gigabyte.json", "Update manifest is too large."},
+        {"/nested.json", "Update manifest is not valid JSON."},
     };
     for (const auto& [path, message] : cases) EXPECT_EQ(fetch_failure(server.url(path)), message) << path;
 }
@@ -203,6 +222,15 @@ TEST_F(Fetch, TimeoutWaitingForTheResponse) {
 
 TEST_F(Fetch, TimeoutInTheMiddleOfTheBody) {
     EXPECT_EQ(fetch_failure(server.url("/stall-mid-body")), "Update server request timed out.");
+}
+
+// Each wait stays under ten seconds, so only the deadline of the whole exchange ends it.
+TEST_F(Fetch, TrickledBodyEndsAtTheExchangeDeadline) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(fetch_failure(server.url("/trickle.json")), "Update server request timed out.");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::seconds(updater::EXCHANGE_DEADLINE - 1));
+    EXPECT_LT(waited, std::chrono::seconds(updater::EXCHANGE_DEADLINE + 5));
 }
 
 TEST(FetchTimeout, StalledHandshakeIsAFailureToReach) {
