@@ -105,7 +105,9 @@ TEST_F(SettingsFile, KilledDuringSavesLeavesTheOldOrTheNewMapping) {
     second.set("payload", std::string(300000, 'b'));
     const std::string texts[] = {json::write(json::Value(first)), json::write(json::Value(second))};
     std::mt19937 random(7);
-    for (int round = 0; round < 25; ++round) {
+    const char* rounds_text = std::getenv("OVELLE_KILL_ROUNDS");  // the stress run asks for more
+    const int rounds = rounds_text ? std::atoi(rounds_text) : 25;
+    for (int round = 0; round < rounds; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -158,6 +158,32 @@ TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
     EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
 }
 
+// Long use, then a normal Exit: the login is still there at the next start.
+TEST_F(Program, LoginSurvivesExitAfterManyPageLoads) {
+    const char* scale = std::getenv("OVELLE_STRESS_LOADS");
+    const int page_loads = scale ? std::atoi(scale) : 10;
+    Installation install(OVELLE_BINARY);
+    webui.set_auto_login("ada");
+    webui.set_reload_budget(page_loads);  // every signed-in page reloads itself until used up
+    {
+        auto program = install.start();
+        ASSERT_TRUE(webui.wait_for_loads(page_loads + 1, 30000 + page_loads * 1000));
+        EXPECT_EQ(webui.last_load().signed_in_as, "ada");
+        ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        click_exit_button(*main_window());
+        ASSERT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    }
+    webui.set_auto_login("");
+    const int before = webui.loads();
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(before + 1, 30000));
+    EXPECT_EQ(webui.last_load().signed_in_as, "ada");
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+}
+
 TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
     Installation install(OVELLE_BINARY);
     auto first = install.start();

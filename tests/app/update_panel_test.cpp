@@ -43,7 +43,8 @@ class UpdatePanelTest : public QObject {
             QCOMPARE(checking.status, QStringLiteral("Status: Contacting update server..."));
             QCOMPARE(checking.notes, QStringLiteral("Release Notes: Checking..."));
         }();
-        QTest::qWaitFor([&] { return window->check_updates_button->isEnabled(); }, 20000);
+        if (!QTest::qWaitFor([&] { return window->check_updates_button->isEnabled(); }, 20000))
+            qWarning("the check did not end");
         return panel();
     }
 

@@ -116,17 +116,19 @@ QVariant run_js(QWebEnginePage* page, const QString& script) {
         result = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("script did not finish: %s", qPrintable(script));
     return result;
 }
 
 void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name) {
     const int before = webui.loads();
-    QTest::qWaitFor([&] { return run_js(view->page(), "!!document.getElementById('login')").toBool(); }, 10000);
+    if (!QTest::qWaitFor([&] { return run_js(view->page(), "!!document.getElementById('login')").toBool(); }, 10000))
+        qWarning("no sign-in form in %s", qPrintable(view->url().toString()));
     run_js(view->page(), QStringLiteral("document.getElementById('name').value = '%1';"
                                         "document.getElementById('login').submit(); true")
                              .arg(name));
-    QTest::qWaitFor([&] { return webui.loads() > before && webui.last_load().signed_in_as == name.toStdString(); }, 15000);
+    if (!QTest::qWaitFor([&] { return webui.loads() > before && webui.last_load().signed_in_as == name.toStdString(); }, 15000))
+        qWarning("the stand-in never saw %s signed in", qPrintable(name));
 }
 
 void WindowTestCase::end_case() {

@@ -50,6 +50,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
     server_.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
         std::string name;
         std::string auto_login;
+        bool reload = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             const std::string token = cookie_value(request, "session");
@@ -57,6 +58,10 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
                 if (sessions_[i] == token) name = names_[i];
             visits_.push_back({request.path, name, {}});
             auto_login = auto_login_;
+            if (!name.empty() && reload_budget_ > 0) {
+                --reload_budget_;
+                reload = true;
+            }
         }
         changed_.notify_all();
         std::string body = "<!doctype html><html><head><meta charset='utf-8'><title>Open WebUI</title><style>";
@@ -76,6 +81,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         if (name.empty() && !auto_login.empty())
             body += "addEventListener('load', () => { document.getElementById('name').value = '" +
                     auto_login + "'; document.getElementById('login').submit(); });";
+        if (reload) body += "addEventListener('load', () => setTimeout(() => location.reload(), 20));";
         body += "addEventListener('load', () => { fetch('/beacon?ls=' + "
                 "encodeURIComponent(localStorage.getItem('ovelle-test') || '')); });";
         body += "</script></body></html>";
@@ -123,6 +129,11 @@ StandInWebUi::~StandInWebUi() {
 void StandInWebUi::set_auto_login(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto_login_ = name;
+}
+
+void StandInWebUi::set_reload_budget(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reload_budget_ = count;
 }
 
 std::vector<StandInWebUi::Visit> StandInWebUi::visits() const {

@@ -20,6 +20,8 @@ public:
 
     // When set, the page signs in as `name` by itself whenever it is shown signed out.
     void set_auto_login(const std::string& name);
+    // The next `count` pages reload themselves once loaded, for long-use runs.
+    void set_reload_budget(int count);
 
     struct Visit {
         std::string path;
@@ -46,6 +48,7 @@ private:
     std::vector<std::string> sessions_;  // session tokens handed out, index = token number
     std::vector<std::string> names_;
     std::string auto_login_;
+    int reload_budget_ = 0;
 };
 
 }  // namespace testing_support
