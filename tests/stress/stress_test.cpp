@@ -2,49 +2,16 @@
 // window's invariants checked after every one. OVELLE_STRESS_ROUNDS sets the length (one round
 // is 5 toggles, a clear, a reset and 2 theme changes); the test suite runs 2 rounds.
 #include <QComboBox>
-#include <QDirIterator>
 #include <QStackedWidget>
 #include <QWebEngineProfile>
 
 #include <unistd.h>
 
 #include "json/json.h"
+#include "support/process_memory.h"
 #include "window_harness.h"
 
 using namespace testing_support;
-
-namespace {
-
-// Proportional set size of this process and every process below it, in KiB.
-long tree_pss_kib(pid_t root) {
-    std::map<pid_t, std::vector<pid_t>> children;
-    QDirIterator procs("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        const QString entry = QFileInfo(procs.next()).fileName();
-        bool numeric = false;
-        const pid_t pid = entry.toInt(&numeric);
-        if (!numeric) continue;
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1) children[fields[1].toInt()].push_back(pid);
-    }
-    long total = 0;
-    std::vector<pid_t> pending{root};
-    while (!pending.empty()) {
-        const pid_t pid = pending.back();
-        pending.pop_back();
-        QFile rollup(QString("/proc/%1/smaps_rollup").arg(pid));
-        if (rollup.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : rollup.readAll().split('\n'))
-                if (line.startsWith("Pss:")) total += line.mid(4).trimmed().split(' ')[0].toLong();
-        for (pid_t child : children[pid]) pending.push_back(child);
-    }
-    return total;
-}
-
-}  // namespace
 
 class StressTest : public WindowTestCase {
     Q_OBJECT

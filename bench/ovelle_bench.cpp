@@ -1,0 +1,255 @@
+// Ovelle's figures side by side with their peers and floors, measured in one run:
+//   start to page loaded and memory: ovelle, Chromium's app mode, a minimal Qt WebEngine window
+//   settings page opening with 1, 100 and 2,000 themes, against a plain directory walk
+//   the command-line update check, against curl
+// Usage: ovelle-bench [runs]   (scripts/bench runs it under a throwaway X desktop)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "support/process.h"
+#include "support/process_memory.h"
+#include "support/standin_webui.h"
+#include "support/test_server.h"
+#include "window_harness.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::StandInWebUi;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Starts a program in a process group of its own, so that its whole tree can be ended.
+pid_t spawn_group(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
+    std::vector<std::string> env_store;
+    for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
+    for (const auto& e : extra_env) env_store.push_back(e);
+    std::vector<char*> env, args;
+    for (auto& e : env_store) env.push_back(e.data());
+    env.push_back(nullptr);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+void end_group(pid_t pid) {
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (i == 99) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    kill(-pid, SIGKILL);  // whatever of the tree is left
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+struct Browser {
+    std::string name;
+    // Command for one run, given the profile directory of the run.
+    std::function<std::vector<std::string>(const std::string& dir)> command;
+};
+
+struct StartFigures {
+    std::vector<double> seconds, pss_mib;
+};
+
+// One start: time from spawn until the page's load beacon arrives, then PSS two seconds later.
+bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi& webui, StartFigures* into) {
+    const std::vector<std::string> env = {"HOME=" + dir + "/home", "XDG_DATA_HOME=" + dir + "/home/data",
+                                          "XDG_CACHE_HOME=" + dir + "/home/cache",
+                                          "XDG_CONFIG_HOME=" + dir + "/home/config"};
+    std::filesystem::create_directories(dir + "/home");
+    const int before = webui.loads();
+    const auto started = Clock::now();
+    const pid_t pid = spawn_group(browser.command(dir), env);
+    const bool loaded = webui.wait_for_loads(before + 1, 60000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    if (loaded) std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long pss = testing_support::tree_pss_kib(pid);
+    end_group(pid);
+    if (!loaded) {
+        std::fprintf(stderr, "%s never reported its page as loaded\n", browser.name.c_str());
+        return false;
+    }
+    if (into) {
+        into->seconds.push_back(seconds);
+        into->pss_mib.push_back(pss / 1024.0);
+    }
+    return true;
+}
+
+std::string copy_installation(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path root(OVELLE_ROOT_DIR);
+    std::filesystem::copy_file(root / "ovelle", dir + "/ovelle", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(root / "assets", dir + "/assets",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    return dir + "/ovelle";
+}
+
+void make_themes(const QString& css_dir, int count) {
+    for (int i = 0; i < count; ++i) {
+        const QString path = QString("%1/family-%2/variant_%3/theme-%4.qss").arg(css_dir).arg(i % 20).arg(i % 7).arg(i);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write("QWidget { color: #222; }\n");
+    }
+}
+
+size_t plain_walk(const std::string& dir) {
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".qss") ++found;
+    return found;
+}
+
+void row(const char* figure, const char* unit, double ours, double peer, double floor) {
+    std::printf("| %-34s | %8.3f %-3s | %8.3f | %8.3f | %6.2fx | %6.2fx |\n", figure, ours, unit, peer, floor,
+                peer > 0 ? ours / peer : 0.0, floor > 0 ? ours / floor : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QTemporaryDir home;
+    testing_support::prepare_test_process(home.path());
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setApplicationName(ovelle::APP_NAME);
+    QTemporaryDir work;
+    const std::string base = work.path().toStdString();
+    StandInWebUi webui;
+    const std::string url = webui.url("/");
+    const bool root_user = geteuid() == 0;
+
+    std::vector<Browser> browsers = {
+        {"ovelle", [](const std::string& dir) { return std::vector<std::string>{dir + "/ovelle"}; }},
+        {"chromium --app",
+         [url, root_user](const std::string& dir) {
+             std::vector<std::string> c = {"/usr/bin/chromium", "--app=" + url, "--user-data-dir=" + dir + "/chromium",
+                                           "--no-first-run", "--disable-background-networking",
+                                           "--disable-component-update", "--disable-sync", "--disable-gpu",
+                                           "--window-size=1400,900"};
+             if (root_user) c.push_back("--no-sandbox");
+             return c;
+         }},
+        {"minimal Qt WebEngine window",
+         [url](const std::string& dir) { return std::vector<std::string>{MINIMAL_BROWSER, url, dir + "/profile"}; }},
+    };
+
+    // Start-up and memory, the programs interleaved run by run.
+    std::map<std::string, StartFigures> cold, warm;
+    for (const auto& b : browsers) {
+        const std::string dir = base + "/warm-" + std::to_string(&b - browsers.data());
+        copy_installation(dir);
+        measure_start(b, dir, webui, nullptr);  // uncounted: fills the profile for the warm runs
+    }
+    for (int run = 0; run < runs; ++run) {
+        for (size_t i = 0; i < browsers.size(); ++i) {
+            const std::string dir = base + "/cold-" + std::to_string(run) + "-" + std::to_string(i);
+            copy_installation(dir);
+            measure_start(browsers[i], dir, webui, &cold[browsers[i].name]);
+        }
+        for (size_t i = 0; i < browsers.size(); ++i)
+            measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui, &warm[browsers[i].name]);
+    }
+
+    // Opening the settings page, in this process.
+    std::map<int, std::pair<double, double>> settings_ms;  // themes -> (open, walk)
+    for (int count : {1, 100, 2000}) {
+        testing_support::ThrowawayRoot root(false);
+        make_themes(ovelle::paths().CSS_DIR, count);
+        auto window = testing_support::open_window();
+        std::vector<double> open, walk;
+        for (int i = 0; i < std::max(runs, 5); ++i) {
+            window->open_webui();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            window->open_settings();
+            QApplication::processEvents();
+            open.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            if (plain_walk(ovelle::paths().CSS_DIR.toStdString()) != size_t(count)) std::fprintf(stderr, "walk miscounted\n");
+            walk.push_back(t.nsecsElapsed() / 1e6);
+        }
+        settings_ms[count] = {median(open), median(walk)};
+        testing_support::close_window(window);
+    }
+
+    // The command-line check against curl, interleaved.
+    testing_support::TestServer manifest;
+    manifest.http().Get("/update.json", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(testing_support::TestServer::manifest("2.1.0", "2026-12-01", "Notes"), "application/json");
+    });
+    manifest.start();
+    std::vector<double> checker, curl;
+    for (int i = 0; i < std::max(20, runs); ++i) {
+        auto t = Clock::now();
+        testing_support::run_process({UPDATE_CHECK, "2.0.1", "--url", manifest.url("/update.json")});
+        checker.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+        t = Clock::now();
+        testing_support::run_process({"/usr/bin/curl", "-s", manifest.url("/update.json")});
+        curl.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+    }
+
+    std::printf("Medians of %d runs (update check: %zu runs).\n\n", runs, checker.size());
+    std::printf("| %-34s | %12s | %8s | %8s | %7s | %7s |\n", "Figure", "Ovelle", "Peer", "Floor", "/peer", "/floor");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(9, '-').c_str());
+    const auto& o = browsers[0].name;
+    const auto& c = browsers[1].name;
+    const auto& m = browsers[2].name;
+    row("Start to page loaded, cold", "s", median(cold[o].seconds), median(cold[c].seconds), median(cold[m].seconds));
+    row("Start to page loaded, warm", "s", median(warm[o].seconds), median(warm[c].seconds), median(warm[m].seconds));
+    row("PSS 2 s after load, cold", "MiB", median(cold[o].pss_mib), median(cold[c].pss_mib), median(cold[m].pss_mib));
+    row("PSS 2 s after load, warm", "MiB", median(warm[o].pss_mib), median(warm[c].pss_mib), median(warm[m].pss_mib));
+    for (const auto& [count, figures] : settings_ms) {
+        const std::string name = "Settings page, " + std::to_string(count) + " themes";
+        row(name.c_str(), "ms", figures.first, 0, figures.second);
+    }
+    row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
+    std::printf("\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
+                "recursive walk of the theme tree.\n",
+                testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str());
+    return 0;
+}
