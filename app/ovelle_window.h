@@ -7,11 +7,13 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <variant>
 
 #include "app/settings_mapping.h"
+#include "app/window_pictures.h"
 #include "updater/update_info.h"
 #include "updater/version.h"
 
@@ -146,6 +148,10 @@ private:
     void _release_update_relay();
 
     std::shared_ptr<UpdateCheckRelay> update_relay_;
+    // Decoding the pictures takes longer than building the widgets; it overlaps with the
+    // start of the web engine instead.
+    std::future<WindowPictures> pictures_loading_;
+    WindowPictures pictures_;
     QString startup_problem_;  // shown once the window is up
 };
 

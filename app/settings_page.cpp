@@ -13,6 +13,7 @@
 
 #include "app/ovelle_window.h"
 #include "app/paths.h"
+#include "app/theme_list_model.h"
 
 namespace ovelle {
 namespace {
@@ -91,6 +92,11 @@ QWidget* OvelleWindow::_build_settings_page() {
                        "SettingsHelp", theme_panel, true));
     theme_combo = new QComboBox(theme_panel);
     theme_combo->setObjectName("ThemeCombo");
+    theme_combo->setModel(new ThemeListModel(theme_combo));
+    // The selector fills its row anyway; measuring every entry for a size hint would make
+    // opening the page slow with thousands of themes.
+    theme_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    theme_combo->setMinimumContentsLength(24);
     _populate_theme_combo();
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { apply_selected_theme(); });
@@ -192,12 +198,7 @@ QWidget* OvelleWindow::_build_settings_page() {
     image->setObjectName("ProjectCardImage");
     image->setFixedSize(340, 220);
     image->setAlignment(Qt::AlignCenter);
-    if (QFileInfo::exists(paths().PROJECT_OGIMAGE)) {
-        const QPixmap picture(paths().PROJECT_OGIMAGE);
-        if (!picture.isNull())
-            image->setPixmap(picture.scaled(340, 220, Qt::KeepAspectRatioByExpanding,
-                                            Qt::SmoothTransformation));
-    }
+    if (!pictures_.project_card.isNull()) image->setPixmap(QPixmap::fromImage(pictures_.project_card));
     media_layout->addWidget(image);
     body_layout->addWidget(media, 0, Qt::AlignTop);
 

@@ -6,11 +6,15 @@
 #include <QStringDecoder>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -34,7 +38,7 @@ QString load_stylesheet(const QString& path) {
 namespace {
 
 struct Found {
-    QString lowered_key;
+    std::u32string key;  // the relative path, lower-cased, as code points
     QString path;
 };
 
@@ -50,37 +54,62 @@ QString full_lower(const QString& text) {
     return U_SUCCESS(status) ? out : text.toLower();
 }
 
+// The relative path lower-cased as code points; plain ASCII names skip ICU.
+std::u32string sort_key(const QString& relative) {
+    std::u32string key;
+    key.reserve(static_cast<std::size_t>(relative.size()));
+    for (const QChar c : relative) {
+        if (c.unicode() >= 0x80) {
+            const QList<uint> lowered = full_lower(relative).toUcs4();
+            return std::u32string(lowered.begin(), lowered.end());
+        }
+        const char16_t u = c.unicode();
+        key += (u >= 'A' && u <= 'Z') ? static_cast<char32_t>(u | 0x20) : static_cast<char32_t>(u);
+    }
+    return key;
+}
+
 // The walk uses the system calls directly: it has to see hidden entries, tell links from what
-// they point to, and skip what it cannot read, all without one stat call too many.
-void walk(const QByteArray& dir, const QString& relative, std::vector<Found>& found) {
-    std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.constData()), closedir);
-    if (!stream) return;
-    while (dirent* entry = readdir(stream.get())) {
+// they point to and skip what it cannot read, without a stat call per entry; each directory is
+// opened relative to its parent, and only matching names are decoded.
+void walk(int dir_fd, std::string& relative, std::vector<Found>& found) {
+    DIR* stream = fdopendir(dir_fd);
+    if (!stream) {
+        close(dir_fd);
+        return;
+    }
+    while (dirent* entry = readdir(stream)) {
         const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        const QByteArray full = dir + '/' + name;
-        const QString child = relative.isEmpty() ? QFile::decodeName(name)
-                                                 : relative + '/' + QFile::decodeName(name);
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat st;
-            if (lstat(full.constData(), &st) != 0) continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
-        }
-        if (type == DT_DIR) {
-            walk(full, child, found);
-            continue;
+            if (fstatat(dirfd(stream), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         }
         const std::size_t length = std::strlen(name);
-        if (length < 4 || std::strcmp(name + length - 4, ".qss") != 0) continue;
+        const std::size_t base = relative.size();
+        if (type == DT_DIR) {
+            const int child = openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) continue;  // a directory that cannot be listed is skipped
+            relative.append(name, length).push_back('/');
+            walk(child, relative, found);
+            relative.resize(base);
+            continue;
+        }
+        if (length < 4 || std::memcmp(name + length - 4, ".qss", 4) != 0) continue;
         if (type == DT_LNK) {
             struct stat target;
-            if (stat(full.constData(), &target) != 0 || !S_ISREG(target.st_mode)) continue;
+            if (fstatat(dirfd(stream), name, &target, 0) != 0 || !S_ISREG(target.st_mode)) continue;
         } else if (type != DT_REG) {
             continue;
         }
-        found.push_back({full_lower(child), child});
+        relative.append(name, length);
+        const QString path = QFile::decodeName(QByteArray(relative.data(), static_cast<qsizetype>(relative.size())));
+        relative.resize(base);
+        found.push_back({sort_key(path), path});
     }
+    closedir(stream);
 }
 
 }  // namespace
@@ -88,62 +117,100 @@ void walk(const QByteArray& dir, const QString& relative, std::vector<Found>& fo
 QStringList discover_themes() {
     const QString css_dir = paths().CSS_DIR;
     std::vector<Found> found;
-    walk(QFile::encodeName(QDir::fromNativeSeparators(css_dir)), QString(), found);
-    // Code-point order of the lowered relative path; QString compares UTF-16 units, which
-    // differs from code points only for characters beyond U+FFFF against U+E000..U+FFFF.
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        const auto ua = a.lowered_key.toUcs4();
-        const auto ub = b.lowered_key.toUcs4();
-        return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
-    });
+    const int root_fd = open(QFile::encodeName(QDir::fromNativeSeparators(css_dir)).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // CSS_DIR itself may be a link
+    std::string relative;
+    if (root_fd >= 0) walk(root_fd, relative, found);
+    // Code-point order (UTF-16 order would differ beyond U+FFFF).
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.key < b.key; });
     QStringList themes;
     themes.reserve(static_cast<qsizetype>(found.size()));
-    for (const auto& f : found)
-        themes << QDir::toNativeSeparators(QDir::fromNativeSeparators(css_dir) + '/' + f.path);
+    const QString prefix = QDir::fromNativeSeparators(css_dir) + '/';
+    for (const auto& f : found) themes << QDir::toNativeSeparators(prefix + f.path);
     return themes;
 }
+
+namespace {
+
+// ICU's full title-case or lower-case mapping of one code point.
+QString full_case_mapping(char32_t c, bool title) {
+    const auto cp = static_cast<UChar32>(c);
+    UChar source[2];
+    int32_t source_length = 0;
+    U16_APPEND_UNSAFE(source, source_length, cp);
+    UChar mapped[8];
+    UErrorCode status = U_ZERO_ERROR;
+    // Title-casing a one-character text maps that character alone (ß -> Ss).
+    const int32_t length = title ? u_strToTitle(mapped, 8, source, source_length, nullptr, "", &status)
+                                 : u_strToLower(mapped, 8, source, source_length, "", &status);
+    if (U_FAILURE(status)) return QString::fromUcs4(&c, 1);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(mapped), length);
+}
+
+}  // namespace
+
+namespace {
+
+// Title-cases `text` onto `out`; with `separators_as_spaces`, '_' and '-' count as spaces.
+void append_title_cased(QStringView text, QString& out, bool separators_as_spaces) {
+    // Mappings beyond ASCII are looked up once per character and kept: ICU's title-casing
+    // builds a word-break iterator on every call.
+    static std::unordered_map<char32_t, std::pair<QString, QString>> cache;  // GUI thread only
+    bool previous_cased = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            if (separators_as_spaces && (u == '_' || u == '-')) u = ' ';
+            const bool letter = (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
+            if (letter) u = previous_cased ? (u | 0x20) : (u & ~0x20);
+            out += QChar(u);
+            previous_cased = letter;
+            continue;
+        }
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(u, text[++i].unicode());
+        auto it = cache.find(c);
+        if (it == cache.end())
+            it = cache.emplace(c, std::make_pair(full_case_mapping(c, true), full_case_mapping(c, false))).first;
+        out += previous_cased ? it->second.second : it->second.first;
+        previous_cased = u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED);
+    }
+}
+
+}  // namespace
 
 QString title_case(const QString& text) {
     QString out;
     out.reserve(text.size());
-    bool previous_cased = false;
-    const auto code_points = text.toUcs4();
-    for (const char32_t c : code_points) {
-        const auto cp = static_cast<UChar32>(c);
-        UChar source[2];
-        int32_t source_length = 0;
-        U16_APPEND_UNSAFE(source, source_length, cp);
-        UChar mapped[8];
-        UErrorCode status = U_ZERO_ERROR;
-        int32_t length;
-        if (!previous_cased) {
-            // Full title-case mapping of a single character (ß -> Ss): title-casing a text of
-            // one character with no word breaking applied inside it.
-            length = u_strToTitle(mapped, 8, source, source_length, nullptr, "", &status);
-        } else {
-            length = u_strToLower(mapped, 8, source, source_length, "", &status);
-        }
-        if (U_SUCCESS(status)) {
-            out.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(mapped), length));
-        } else {
-            out.append(QString::fromUcs4(&c, 1));
-        }
-        previous_cased = u_hasBinaryProperty(cp, UCHAR_CASED);
-    }
+    append_title_cased(text, out, false);
     return out;
 }
 
 QString theme_display_name(const QString& path) {
-    const QString relative =
-        QDir(QDir::fromNativeSeparators(paths().CSS_DIR)).relativeFilePath(QDir::fromNativeSeparators(path));
-    QStringList components = relative.split('/');
-    QString file = components.takeLast();
-    const qsizetype dot = file.lastIndexOf('.');
-    if (dot > 0 && dot < file.size() - 1) file.truncate(dot);
-    components << file;
-    for (QString& component : components)
-        component = title_case(component.replace('_', ' ').replace('-', ' '));
-    return components.join(QStringLiteral(" / "));
+    const QString css_dir = QDir::fromNativeSeparators(paths().CSS_DIR) + '/';
+    const QString normal = QDir::fromNativeSeparators(path);
+    const QString relative = normal.startsWith(css_dir) ? normal.mid(css_dir.size())
+                                                        : QDir(css_dir).relativeFilePath(normal);
+    // The stem ends at the file name's last dot, unless that dot is its first or last character.
+    const qsizetype name_start = relative.lastIndexOf('/') + 1;
+    qsizetype end = relative.size();
+    const qsizetype dot = relative.lastIndexOf('.');
+    if (dot > name_start && dot < relative.size() - 1) end = dot;
+
+    QString name;
+    name.reserve(end + 16);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype slash = relative.indexOf('/', start);
+        const qsizetype stop = (slash < 0 || slash >= end) ? end : slash;
+        append_title_cased(QStringView(relative).mid(start, stop - start), name, true);
+        if (stop == end) break;
+        name += QStringLiteral(" / ");
+        start = stop + 1;
+    }
+    return name;
 }
 
 namespace {
@@ -175,19 +242,18 @@ QString theme_path_from_setting(const json::Value* value) {
     return QDir::toNativeSeparators(joined);
 }
 
-bool same_theme_path(const QString& a, const QString& b) {
-    const auto tidy = [](const QString& p) {
-        QStringList kept;
-        const QString normal = QDir::fromNativeSeparators(p);
-        const QStringList parts = normal.split('/');
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if ((parts[i].isEmpty() && i > 0) || parts[i] == QLatin1String(".")) continue;
-            kept << parts[i];
-        }
-        QString joined = kept.join('/');
-        return joined.isEmpty() && normal.startsWith('/') ? QStringLiteral("/") : joined;
-    };
-    return tidy(a) == tidy(b);
+QString tidy_theme_path(const QString& path) {
+    QStringList kept;
+    const QString normal = QDir::fromNativeSeparators(path);
+    const QStringList parts = normal.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if ((parts[i].isEmpty() && i > 0) || parts[i] == QLatin1String(".")) continue;
+        kept << parts[i];
+    }
+    QString joined = kept.join('/');
+    return joined.isEmpty() && normal.startsWith('/') ? QStringLiteral("/") : joined;
 }
+
+bool same_theme_path(const QString& a, const QString& b) { return tidy_theme_path(a) == tidy_theme_path(b); }
 
 }  // namespace ovelle

@@ -23,6 +23,8 @@ QString theme_display_name(const QString& path);
 // Two theme paths name the same theme: equal after removing repeated separators and "."
 // components; case counts, ".." is compared as written and links are not followed.
 bool same_theme_path(const QString& a, const QString& b);
+// The form in which same_theme_path compares (slash-separated).
+QString tidy_theme_path(const QString& path);
 
 // The theme a stored `theme` setting stands for: a non-blank text naming an existing regular
 // file with a .qss extension (any case), joined to ROOT; otherwise DEFAULT_THEME.

@@ -23,6 +23,7 @@
 namespace ovelle {
 
 OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
+    pictures_loading_ = std::async(std::launch::async, load_window_pictures);
     qRegisterMetaType<UpdateCheckStatus>();
     qRegisterMetaType<UpdateCheckResult>();
     app = application;
@@ -79,12 +80,8 @@ void OvelleWindow::_build_ui() {
     brand_icon->setObjectName("BrandIcon");
     brand_icon->setFixedSize(42, 42);
     brand_icon->setAlignment(Qt::AlignCenter);
-    if (QFileInfo::exists(paths().APP_ICON)) {
-        const QPixmap icon(paths().APP_ICON);
-        if (!icon.isNull())
-            brand_icon->setPixmap(
-                icon.scaled(42, 42, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
+    pictures_ = pictures_loading_.get();
+    if (!pictures_.brand_icon.isNull()) brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
     title->setObjectName("AppTitle");
     auto* subtitle = new QLabel(QStringLiteral("Virtual Assistant 2.0.1"), nav_bar);

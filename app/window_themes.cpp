@@ -6,6 +6,7 @@
 
 #include "app/ovelle_window.h"
 #include "app/paths.h"
+#include "app/theme_list_model.h"
 #include "app/themes.h"
 
 namespace ovelle {
@@ -15,20 +16,28 @@ QString OvelleWindow::_saved_theme_path() const {
 
 void OvelleWindow::_populate_theme_combo() {
     theme_combo->blockSignals(true);
-    theme_combo->clear();
     const QStringList themes = discover_themes();
+    const QString current = tidy_theme_path(current_theme);
+    const QString fallback = tidy_theme_path(paths().DEFAULT_THEME);
     int current_index = -1;
     int default_index = -1;
+    std::vector<ThemeListModel::Entry> entries;
+    entries.reserve(static_cast<std::size_t>(themes.size()));
     for (const QString& theme : themes) {
-        const int index = theme_combo->count();
-        theme_combo->addItem(theme_display_name(theme), theme);
-        if (current_index < 0 && same_theme_path(theme, current_theme)) current_index = index;
-        if (default_index < 0 && same_theme_path(theme, paths().DEFAULT_THEME)) default_index = index;
+        // Discovered paths are already in tidy form.
+        const QString tidy = QDir::fromNativeSeparators(theme);
+        if (current_index < 0 && tidy == current) current_index = static_cast<int>(entries.size());
+        if (default_index < 0 && tidy == fallback) default_index = static_cast<int>(entries.size());
+        entries.push_back({theme_display_name(theme), theme});
     }
+    // Replaces every entry at once: the clear and the appends of the old list in one step.
+    static_cast<ThemeListModel*>(theme_combo->model())->set_entries(std::move(entries));
     if (current_index >= 0) {
         theme_combo->setCurrentIndex(current_index);
     } else if (default_index >= 0) {
         theme_combo->setCurrentIndex(default_index);
+    } else {
+        theme_combo->setCurrentIndex(theme_combo->count() > 0 ? 0 : -1);
     }
     theme_combo->blockSignals(false);
 }

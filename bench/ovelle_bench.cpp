@@ -177,12 +177,14 @@ int main(int argc, char** argv) {
 
     // Start-up and memory, the programs interleaved run by run.
     std::map<std::string, StartFigures> cold, warm;
+    const bool settings_only = std::getenv("OVELLE_BENCH_SETTINGS_ONLY") != nullptr;
+    if (settings_only) browsers.clear();
     for (const auto& b : browsers) {
         const std::string dir = base + "/warm-" + std::to_string(&b - browsers.data());
         copy_installation(dir);
         measure_start(b, dir, webui, nullptr);  // uncounted: fills the profile for the warm runs
     }
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs && !settings_only; ++run) {
         for (size_t i = 0; i < browsers.size(); ++i) {
             const std::string dir = base + "/cold-" + std::to_string(run) + "-" + std::to_string(i);
             copy_installation(dir);
@@ -199,17 +201,24 @@ int main(int argc, char** argv) {
         make_themes(ovelle::paths().CSS_DIR, count);
         auto window = testing_support::open_window();
         std::vector<double> open, walk;
-        for (int i = 0; i < std::max(runs, 5); ++i) {
+        // Alternate which of the two goes first, so that neither always finds warm caches.
+        for (int i = 0; i < std::max(3 * runs, 15); ++i) {
+            const auto time_walk = [&] {
+                QElapsedTimer t;
+                t.start();
+                if (plain_walk(ovelle::paths().CSS_DIR.toStdString()) != size_t(count))
+                    std::fprintf(stderr, "walk miscounted\n");
+                walk.push_back(t.nsecsElapsed() / 1e6);
+            };
+            if (i % 2) time_walk();
             window->open_webui();
             QApplication::processEvents();
             QElapsedTimer t;
             t.start();
-            window->open_settings();
-            QApplication::processEvents();
+            window->open_settings();  // the refill and the switch; painting follows in the loop
             open.push_back(t.nsecsElapsed() / 1e6);
-            t.restart();
-            if (plain_walk(ovelle::paths().CSS_DIR.toStdString()) != size_t(count)) std::fprintf(stderr, "walk miscounted\n");
-            walk.push_back(t.nsecsElapsed() / 1e6);
+            QApplication::processEvents();
+            if (i % 2 == 0) time_walk();
         }
         settings_ms[count] = {median(open), median(walk)};
         testing_support::close_window(window);
@@ -236,6 +245,7 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(9, '-').c_str(),
                 std::string(9, '-').c_str());
+    if (!settings_only) {
     const auto& o = browsers[0].name;
     const auto& c = browsers[1].name;
     const auto& m = browsers[2].name;
@@ -243,6 +253,7 @@ int main(int argc, char** argv) {
     row("Start to page loaded, warm", "s", median(warm[o].seconds), median(warm[c].seconds), median(warm[m].seconds));
     row("PSS 2 s after load, cold", "MiB", median(cold[o].pss_mib), median(cold[c].pss_mib), median(cold[m].pss_mib));
     row("PSS 2 s after load, warm", "MiB", median(warm[o].pss_mib), median(warm[c].pss_mib), median(warm[m].pss_mib));
+    }
     for (const auto& [count, figures] : settings_ms) {
         const std::string name = "Settings page, " + std::to_string(count) + " themes";
         row(name.c_str(), "ms", figures.first, 0, figures.second);

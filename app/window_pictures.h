@@ -1,0 +1,16 @@
+// The window's two pictures, decoded and scaled off the GUI thread while the web engine starts.
+#pragma once
+
+#include <QImage>
+
+namespace ovelle {
+
+struct WindowPictures {
+    QImage brand_icon;    // APP_ICON fitted into 42 x 42, or null when missing or not a picture
+    QImage project_card;  // PROJECT_OGIMAGE covering 340 x 220, or null likewise
+};
+
+// Uses QImage only, so it may run on any thread.
+WindowPictures load_window_pictures();
+
+}  // namespace ovelle
