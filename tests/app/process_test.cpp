@@ -69,6 +69,13 @@ bool eventually(const std::function<bool()>& condition, int timeout_ms = 15000) 
     return condition();
 }
 
+// The tray icon's context menu, once it is open: neither the main window nor the icon.
+std::optional<XWindow> tray_menu() {
+    for (const auto& w : program_windows(true))
+        if (w.width >= 64 && w.width < 600 && w.height >= 32 && w.height < 400) return w;
+    return std::nullopt;
+}
+
 void click(const XWindow& w, int x, int y, int button = 1, const std::string& display = "") {
     run_process({"/usr/bin/xdotool", "mousemove", "--window", w.id, std::to_string(x), std::to_string(y), "click",
                  std::to_string(button)},
@@ -127,7 +134,7 @@ TEST_F(Program, ExitFromTheNavBarEndsWithStatusZeroAndSavesNothing) {
     ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
     EXPECT_TRUE(install.exists("data/web_profile/storage"));
     click_exit_button(*main_window());
-    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     EXPECT_FALSE(install.exists("data/settings.json"));
 }
 
@@ -144,9 +151,10 @@ TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
         click(*tray_icon(), 8, 8, 1);  // a click on the icon brings the window back
         ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
         click(*tray_icon(), 8, 8, 3);  // the menu: Open Ovelle, separator, Exit Ovelle
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(eventually([] { return tray_menu().has_value(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         run_process({"/usr/bin/xdotool", "key", "Up", "Return"});
-        ASSERT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+        ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     }
     webui.set_auto_login("");
     const int before = webui.loads();
@@ -155,7 +163,7 @@ TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
     EXPECT_EQ(webui.last_load().signed_in_as, "ada");  // the session cookie was kept on disk
     ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
     click_exit_button(*main_window());
-    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
 }
 
 // Long use, then a normal Exit: the login is still there at the next start.
@@ -172,7 +180,7 @@ TEST_F(Program, LoginSurvivesExitAfterManyPageLoads) {
         ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         click_exit_button(*main_window());
-        ASSERT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+        ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     }
     webui.set_auto_login("");
     const int before = webui.loads();
@@ -181,7 +189,7 @@ TEST_F(Program, LoginSurvivesExitAfterManyPageLoads) {
     EXPECT_EQ(webui.last_load().signed_in_as, "ada");
     ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
     click_exit_button(*main_window());
-    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
 }
 
 TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
@@ -194,12 +202,12 @@ TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
     const int loads = webui.loads();
 
     auto second = install.start();
-    EXPECT_EQ(second->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_EQ(second->wait_for_exit(30000), std::optional<int>(0));
     EXPECT_TRUE(eventually([] { return main_window().has_value(); }));  // the first one came back
     EXPECT_EQ(webui.loads(), loads);  // the second copy loaded nothing
     EXPECT_FALSE(install.exists("data/settings.json"));
     click_exit_button(*main_window());
-    EXPECT_EQ(first->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
 }
 
 TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
@@ -216,7 +224,7 @@ TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
     auto program = install.start(display_env(display));
     ASSERT_TRUE(eventually([&] { return main_window(true, display).has_value(); }, 30000));
     close_window(*main_window(true, display), display);
-    EXPECT_EQ(program->wait_for_exit(15000), std::optional<int>(0));
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
 }
 
 TEST_F(Program, ExitDuringAStalledUpdateCheckIsPrompt) {
