@@ -27,8 +27,6 @@
 #include "support/test_server.h"
 #include "window_harness.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,15 +40,8 @@ double median(std::vector<double> values) {
 }
 
 // Starts a program in a process group of its own, so that its whole tree can be ended.
-pid_t spawn_group(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
-    std::vector<std::string> env_store;
-    for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
-    for (const auto& e : extra_env) env_store.push_back(e);
-    std::vector<char*> env, args;
-    for (auto& e : env_store) env.push_back(e.data());
-    env.push_back(nullptr);
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+pid_t spawn_group(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env) {
+    const testing_support::SpawnArguments spawn(argv, extra_env);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -60,7 +51,7 @@ pid_t spawn_group(const std::vector<std::string>& argv, const std::vector<std::s
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    posix_spawn(&pid, spawn.argv()[0], &actions, &attributes, spawn.argv(), spawn.envp());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return pid;
@@ -92,9 +83,10 @@ struct StartFigures {
 
 // One start: time from spawn until the page's load beacon arrives, then PSS two seconds later.
 bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi& webui, StartFigures* into) {
-    const std::vector<std::string> env = {"HOME=" + dir + "/home", "XDG_DATA_HOME=" + dir + "/home/data",
-                                          "XDG_CACHE_HOME=" + dir + "/home/cache",
-                                          "XDG_CONFIG_HOME=" + dir + "/home/config"};
+    const std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
+                                                    {"XDG_DATA_HOME", dir + "/home/data"},
+                                                    {"XDG_CACHE_HOME", dir + "/home/cache"},
+                                                    {"XDG_CONFIG_HOME", dir + "/home/config"}};
     std::filesystem::create_directories(dir + "/home");
     const int before = webui.loads();
     const auto started = Clock::now();

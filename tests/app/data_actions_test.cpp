@@ -18,7 +18,6 @@ static QStringList sorted(QStringList list) {
 
 class DataActionsTest : public WindowTestCase {
     Q_OBJECT
-    std::unique_ptr<MessageBoxAnswerer> boxes;
     QStringList immutable_files;
 
     void expect_two_views_and_two_profiles() {
@@ -43,15 +42,11 @@ class DataActionsTest : public WindowTestCase {
 
 private slots:
     void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() {
-        begin_case();
-        boxes = std::make_unique<MessageBoxAnswerer>();
-    }
+    void init() { begin_case(); }
     void cleanup() {
         close_window(window);
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
         immutable_files.clear();
-        boxes.reset();
         end_case();
     }
 

@@ -251,12 +251,11 @@ private slots:
     void failed_save_during_toggle_changes_nothing_and_warns() {
         window = open_window();
         QDir().mkpath(ovelle::paths().SETTINGS_FILE + "/blocker");
-        MessageBoxAnswerer boxes;
         QWebEngineView* shown = window->active_browser();
         window->toggle_browser_session_persistence();
-        QCOMPARE(boxes.seen().size(), size_t(1));
-        QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
-        QVERIFY(boxes.seen()[0].text.contains(ovelle::paths().SETTINGS_FILE));
+        QCOMPARE(boxes->seen().size(), size_t(1));
+        QCOMPARE(boxes->seen()[0].icon, QMessageBox::Warning);
+        QVERIFY(boxes->seen()[0].text.contains(ovelle::paths().SETTINGS_FILE));
         QCOMPARE(window->active_browser(), shown);
         QVERIFY(ovelle::session_setting(window->settings));
         QVERIFY(*window->settings.find(ovelle::SESSION_KEY) == json::Value(true));

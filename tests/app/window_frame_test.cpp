@@ -213,11 +213,10 @@ private slots:
 
     void unusable_data_directory_runs_off_the_record_and_warns() {
         root->write("data", "a file where the data directory belongs");
-        MessageBoxAnswerer boxes;
         window = open_window();
-        QTRY_COMPARE(boxes.seen().size(), size_t(1));
-        QVERIFY(boxes.seen()[0].text.contains(ovelle::paths().WEB_STORAGE_DIR));
-        QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
+        QTRY_COMPARE(boxes->seen().size(), size_t(1));
+        QVERIFY(boxes->seen()[0].text.contains(ovelle::paths().WEB_STORAGE_DIR));
+        QCOMPARE(boxes->seen()[0].icon, QMessageBox::Warning);
         QVERIFY(!window->persistent_browser && !window->persistent_profile);
         QCOMPARE(window->active_browser(), window->private_browser);
         QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));

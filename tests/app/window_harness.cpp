@@ -131,8 +131,14 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
         qWarning("the stand-in never saw %s signed in", qPrintable(name));
 }
 
+void WindowTestCase::begin_case() {
+    root = std::make_unique<ThrowawayRoot>();
+    boxes = std::make_unique<MessageBoxAnswerer>();
+}
+
 void WindowTestCase::end_case() {
     close_window(window);
+    boxes.reset();
     root.reset();
 }
 

@@ -81,12 +81,13 @@ public slots:
 // the test's initTestCase), a fresh root, and the window the test opens.
 class WindowTestCase : public QObject {
 protected:
-    void begin_case() { root = std::make_unique<ThrowawayRoot>(); }
+    void begin_case();
     void end_case();
 
     std::unique_ptr<StandInWebUi> webui;
     std::unique_ptr<ThrowawayRoot> root;
     std::unique_ptr<ovelle::OvelleWindow> window;
+    std::unique_ptr<MessageBoxAnswerer> boxes;
 };
 
 // Opens the window the way the program's start does, stylesheet included.

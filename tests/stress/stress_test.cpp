@@ -16,7 +16,6 @@ using namespace testing_support;
 class StressTest : public WindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<MessageBoxAnswerer> boxes;
     int actions = 0;
     long pss_after_warm_up = 0;
 
@@ -39,14 +38,8 @@ class StressTest : public WindowTestCase {
 
 private slots:
     void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() {
-        begin_case();
-        boxes = std::make_unique<MessageBoxAnswerer>();
-    }
-    void cleanup() {
-        boxes.reset();
-        end_case();
-    }
+    void init() { begin_case(); }
+    void cleanup() { end_case(); }
 
     void toggles_clears_resets_and_theme_changes() {
         const QByteArray rounds_text = qgetenv("OVELLE_STRESS_ROUNDS");

@@ -11,30 +11,17 @@
 
 #include "process.h"
 
-extern char** environ;
-
 namespace testing_support {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::string>& extra_env,
                            const std::string& output_file) {
-    std::vector<std::string> env_store;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (!extra_env.count(entry.substr(0, entry.find('=')))) env_store.push_back(entry);
-    }
-    for (const auto& [name, value] : extra_env) env_store.push_back(name + "=" + value);
-    std::vector<char*> env, args;
-    for (auto& e : env_store) env.push_back(e.data());
-    env.push_back(nullptr);
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
+    const SpawnArguments spawn(argv, extra_env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, spawn.argv()[0], &actions, nullptr, spawn.argv(), spawn.envp()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 

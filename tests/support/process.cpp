@@ -11,6 +11,20 @@ extern char** environ;
 
 namespace testing_support {
 
+SpawnArguments::SpawnArguments(const std::vector<std::string>& argv,
+                               const std::map<std::string, std::string>& extra_env)
+    : args_(argv) {
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (!extra_env.count(entry.substr(0, entry.find('=')))) env_.push_back(entry);
+    }
+    for (const auto& [name, value] : extra_env) env_.push_back(name + "=" + value);
+    for (auto& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    for (auto& e : env_) envp_.push_back(e.data());
+    envp_.push_back(nullptr);
+}
+
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& extra_env) {
     int out_pipe[2], err_pipe[2];
@@ -22,23 +36,9 @@ ProcessResult run_process(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
 
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    std::vector<std::string> env_store;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        const auto name = entry.substr(0, entry.find('='));
-        if (!extra_env.count(name)) env_store.push_back(entry);
-    }
-    for (const auto& [name, value] : extra_env) env_store.push_back(name + "=" + value);
-    std::vector<char*> env;
-    for (auto& e : env_store) env.push_back(e.data());
-    env.push_back(nullptr);
-
+    const SpawnArguments spawn(argv, extra_env);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    const int spawned = posix_spawn(&pid, spawn.argv()[0], &actions, nullptr, spawn.argv(), spawn.envp());
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);

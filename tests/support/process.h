@@ -13,6 +13,19 @@ struct ProcessResult {
     std::string err;
 };
 
+// A program's arguments and environment (this process's, with some variables set) in the
+// form posix_spawn takes; the texts live as long as this object.
+class SpawnArguments {
+public:
+    SpawnArguments(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env);
+    char* const* argv() const { return argv_.data(); }
+    char* const* envp() const { return envp_.data(); }
+
+private:
+    std::vector<std::string> args_, env_;
+    std::vector<char*> argv_, envp_;
+};
+
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& extra_env = {});
 
