@@ -47,9 +47,9 @@ void OvelleWindow::_prepare_browser_profiles() {
     if (!persistent_profile) {
         // Without its directories the persistent profile would keep nothing; run with the
         // off-the-record view alone and say so.
-        startup_problem_ = problem +
-                           QStringLiteral("\n\nOvelle continues with an off-the-record browser "
-                                          "session; nothing is kept after it exits.");
+        startup_problem_ = problem + QStringLiteral(
+                                         "\n\nOvelle continues with an off-the-record browser "
+                                         "session; nothing is kept after it exits.");
     }
     private_profile = new QWebEngineProfile(this);
     private_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -195,7 +195,8 @@ void OvelleWindow::_retire_web_profile_directory() {
     if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
     const QString refused = rename_directory(paths().WEB_PROFILE_DIR, retired);
     if (!refused.isEmpty())
-        throw DataActionFailure{QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, refused)};
+        throw DataActionFailure{
+            QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, refused)};
     for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
         const QString reason = make_directories(dir);
         if (!reason.isEmpty())
@@ -212,9 +213,11 @@ void OvelleWindow::_show_view_for_session_setting() {
 void OvelleWindow::clear_browser_profile_data() {
     if (!_confirm_destructive_action(
             QStringLiteral("Clear Browser Data"),
-            QStringLiteral("Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
-                           "login/session information, cache, local site storage, and all other "
-                           "data inside:\n") + paths().WEB_PROFILE_DIR,
+            QStringLiteral(
+                "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
+                "login/session information, cache, local site storage, and all other "
+                "data inside:\n") +
+                paths().WEB_PROFILE_DIR,
             QStringLiteral("Clear Data")))
         return;
 
@@ -230,8 +233,7 @@ void OvelleWindow::clear_browser_profile_data() {
     // Also after a failure: the window always ends with a working persistent profile,
     // made over whatever directory remains.
     _create_persistent_browser();
-    persistent_browser->setUrl(address.isValid() && !address.isEmpty() ? address
-                                                                       : QUrl(WEBUI_URL));
+    persistent_browser->setUrl(address.isValid() && !address.isEmpty() ? address : QUrl(WEBUI_URL));
     _show_view_for_session_setting();
     if (!failure.isEmpty()) {
         _warn(QStringLiteral("Clear Browser Data Failed"),
@@ -252,7 +254,8 @@ void OvelleWindow::reset_all_data() {
             QStringLiteral("Reset all Ovelle local data to default?\n\nThis will clear the entire "
                            "data directory, including application settings, theme selection, "
                            "browser cookies, sessions, cache, site storage, and any other saved "
-                           "data:\n") + paths().DATA_DIR,
+                           "data:\n") +
+                paths().DATA_DIR,
             QStringLiteral("Reset To Default")))
         return;
 
@@ -264,7 +267,8 @@ void OvelleWindow::reset_all_data() {
         if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
         const QString refused = rename_directory(paths().DATA_DIR, retired);
         if (!refused.isEmpty())
-            throw DataActionFailure{QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, refused)};
+            throw DataActionFailure{
+                QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, refused)};
         settings = _default_settings();
         current_theme = paths().DEFAULT_THEME;
         for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
@@ -299,8 +303,9 @@ void OvelleWindow::reset_all_data() {
     browser_stack->setCurrentWidget(persistent_browser);
     _update_session_controls();
     if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
-    QMessageBox::information(this, QStringLiteral("Reset Complete"),
-                             QStringLiteral("Ovelle's data directory has been reset to its default state."));
+    QMessageBox::information(
+        this, QStringLiteral("Reset Complete"),
+        QStringLiteral("Ovelle's data directory has been reset to its default state."));
 }
 
 }  // namespace ovelle

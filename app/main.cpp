@@ -1,3 +1,5 @@
 #include "app/ovelle_app.h"
 
-int main(int argc, char** argv) { return ovelle::run_ovelle(argc, argv); }
+int main(int argc, char** argv) {
+    return ovelle::run_ovelle(argc, argv);
+}

@@ -34,7 +34,9 @@ void set_install_root(const QString& root) {
     g_paths.WEB_CACHE_DIR = join(r, "data/web_profile/cache");
 }
 
-const InstallPaths& paths() { return g_paths; }
+const InstallPaths& paths() {
+    return g_paths;
+}
 
 QString relative_to_root(const QString& path) {
     return QDir::toNativeSeparators(QDir(QDir::fromNativeSeparators(g_paths.ROOT))

@@ -155,11 +155,11 @@ QWidget* OvelleWindow::_build_settings_page() {
     update_installed_version =
         label(QStringLiteral("Installed Version: ") + APP_VERSION, "SessionStatus", update_panel);
     l->addWidget(update_installed_version);
-    update_latest_version =
-        server_text_label(QStringLiteral("Latest Version: Not checked"), "SettingsPath", update_panel);
+    update_latest_version = server_text_label(QStringLiteral("Latest Version: Not checked"),
+                                              "SettingsPath", update_panel);
     l->addWidget(update_latest_version);
-    update_release_date =
-        server_text_label(QStringLiteral("Release Date: Not checked"), "SettingsPath", update_panel);
+    update_release_date = server_text_label(QStringLiteral("Release Date: Not checked"),
+                                            "SettingsPath", update_panel);
     l->addWidget(update_release_date);
     update_status = server_text_label(QStringLiteral("Status: Ready to check for updates."),
                                       "SessionStatus", update_panel, true);
@@ -168,8 +168,10 @@ QWidget* OvelleWindow::_build_settings_page() {
                                      update_panel, true);
     update_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(update_notes);
-    check_updates_button = button(QStringLiteral("Check For Updates"), "ResetDataButton", update_panel);
-    install_update_button = button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
+    check_updates_button =
+        button(QStringLiteral("Check For Updates"), "ResetDataButton", update_panel);
+    install_update_button =
+        button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
     install_update_button->setEnabled(false);
     connect(check_updates_button, &QPushButton::clicked, this, &OvelleWindow::check_for_updates);
     connect(install_update_button, &QPushButton::clicked, this,
@@ -198,7 +200,8 @@ QWidget* OvelleWindow::_build_settings_page() {
     image->setObjectName("ProjectCardImage");
     image->setFixedSize(340, 220);
     image->setAlignment(Qt::AlignCenter);
-    if (!pictures_.project_card.isNull()) image->setPixmap(QPixmap::fromImage(pictures_.project_card));
+    if (!pictures_.project_card.isNull())
+        image->setPixmap(QPixmap::fromImage(pictures_.project_card));
     media_layout->addWidget(image);
     body_layout->addWidget(media, 0, Qt::AlignTop);
 
@@ -207,7 +210,8 @@ QWidget* OvelleWindow::_build_settings_page() {
     auto* text_layout = new QVBoxLayout(text_column);
     text_layout->setContentsMargins(0, 0, 0, 0);
     text_layout->setSpacing(8);
-    text_layout->addWidget(label(QStringLiteral("Halcyra Software"), "ProjectCardEyebrow", text_column));
+    text_layout->addWidget(
+        label(QStringLiteral("Halcyra Software"), "ProjectCardEyebrow", text_column));
     text_layout->addWidget(label(QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"),
                                  "ProjectCardTitle", text_column, true));
     text_layout->addWidget(label(QStringLiteral("A dark, focused desktop AI environment designed "
@@ -232,6 +236,8 @@ QWidget* OvelleWindow::_build_settings_page() {
     return page;
 }
 
-void OvelleWindow::open_project_website() { QDesktopServices::openUrl(QUrl(PROJECT_URL)); }
+void OvelleWindow::open_project_website() {
+    QDesktopServices::openUrl(QUrl(PROJECT_URL));
+}
 
 }  // namespace ovelle

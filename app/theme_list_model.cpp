@@ -17,9 +17,12 @@ QVariant ThemeListModel::data(const QModelIndex& index, int role) const {
     const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return entry.name;
-        case Qt::UserRole: return entry.path;
-        default: return {};
+        case Qt::EditRole:
+            return entry.name;
+        case Qt::UserRole:
+            return entry.path;
+        default:
+            return {};
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +46,8 @@ QString full_lower(const QString& text) {
     // ICU's full mapping (one character may become several).
     const auto* source = reinterpret_cast<const UChar*>(text.utf16());
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = u_strToLower(nullptr, 0, source, static_cast<int32_t>(text.size()), "", &status);
+    const int32_t needed =
+        u_strToLower(nullptr, 0, source, static_cast<int32_t>(text.size()), "", &status);
     QString out(needed, Qt::Uninitialized);
     status = U_ZERO_ERROR;
     u_strToLower(reinterpret_cast<UChar*>(out.data()), needed, source,
@@ -85,12 +86,16 @@ void walk(int dir_fd, std::string& relative, std::vector<Found>& found) {
         if (type == DT_UNKNOWN) {
             struct stat st;
             if (fstatat(dirfd(stream), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
         }
         const std::size_t length = std::strlen(name);
         const std::size_t base = relative.size();
         if (type == DT_DIR) {
-            const int child = openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int child =
+                openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) continue;  // a directory that cannot be listed is skipped
             relative.append(name, length).push_back('/');
             walk(child, relative, found);
@@ -105,7 +110,8 @@ void walk(int dir_fd, std::string& relative, std::vector<Found>& found) {
             continue;
         }
         relative.append(name, length);
-        const QString path = QFile::decodeName(QByteArray(relative.data(), static_cast<qsizetype>(relative.size())));
+        const QString path =
+            QFile::decodeName(QByteArray(relative.data(), static_cast<qsizetype>(relative.size())));
         relative.resize(base);
         found.push_back({sort_key(path), path});
     }
@@ -142,8 +148,9 @@ QString full_case_mapping(char32_t c, bool title) {
     UChar mapped[8];
     UErrorCode status = U_ZERO_ERROR;
     // Title-casing a one-character text maps that character alone (ß -> Ss).
-    const int32_t length = title ? u_strToTitle(mapped, 8, source, source_length, nullptr, "", &status)
-                                 : u_strToLower(mapped, 8, source, source_length, "", &status);
+    const int32_t length =
+        title ? u_strToTitle(mapped, 8, source, source_length, nullptr, "", &status)
+              : u_strToLower(mapped, 8, source, source_length, "", &status);
     if (U_FAILURE(status)) return QString::fromUcs4(&c, 1);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(mapped), length);
 }
@@ -173,7 +180,10 @@ void append_title_cased(QStringView text, QString& out, bool separators_as_space
             c = QChar::surrogateToUcs4(u, text[++i].unicode());
         auto it = cache.find(c);
         if (it == cache.end())
-            it = cache.emplace(c, std::make_pair(full_case_mapping(c, true), full_case_mapping(c, false))).first;
+            it = cache
+                     .emplace(
+                         c, std::make_pair(full_case_mapping(c, true), full_case_mapping(c, false)))
+                     .first;
         out += previous_cased ? it->second.second : it->second.first;
         previous_cased = u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED);
     }
@@ -235,9 +245,8 @@ QString theme_path_from_setting(const json::Value* value) {
     const QString text = QString::fromStdString(value->as_string());
     if (is_blank(text)) return paths().DEFAULT_THEME;
     // Joined untrimmed, with ".." kept as written; an absolute text stands for itself.
-    const QString joined = QDir::isAbsolutePath(text)
-                               ? text
-                               : QDir::fromNativeSeparators(paths().ROOT) + '/' + text;
+    const QString joined =
+        QDir::isAbsolutePath(text) ? text : QDir::fromNativeSeparators(paths().ROOT) + '/' + text;
     if (!QFileInfo(joined).isFile() || !has_qss_extension(joined)) return paths().DEFAULT_THEME;
     return QDir::toNativeSeparators(joined);
 }
@@ -254,6 +263,8 @@ QString tidy_theme_path(const QString& path) {
     return joined.isEmpty() && normal.startsWith('/') ? QStringLiteral("/") : joined;
 }
 
-bool same_theme_path(const QString& a, const QString& b) { return tidy_theme_path(a) == tidy_theme_path(b); }
+bool same_theme_path(const QString& a, const QString& b) {
+    return tidy_theme_path(a) == tidy_theme_path(b);
+}
 
 }  // namespace ovelle

@@ -24,7 +24,9 @@ void remove_below(const fs::path& path) {
 
 }  // namespace
 
-void remove_tree(const QString& path) { remove_below(fs::path(path.toStdString())); }
+void remove_tree(const QString& path) {
+    remove_below(fs::path(path.toStdString()));
+}
 
 QString make_directories(const QString& path) {
     std::error_code error;

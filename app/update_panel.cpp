@@ -46,7 +46,9 @@ void OvelleWindow::set_update_manifest_for_testing(const std::string& url,
     check_target().options.ca_bundle = ca_bundle;
 }
 
-int OvelleWindow::update_workers_in_flight() { return g_workers_in_flight.load(); }
+int OvelleWindow::update_workers_in_flight() {
+    return g_workers_in_flight.load();
+}
 
 void OvelleWindow::_release_update_relay() {
     if (!update_relay_) return;
@@ -89,7 +91,8 @@ void OvelleWindow::_run_update_check(std::shared_ptr<UpdateCheckRelay> relay) {
     } catch (const updater::UpdateError& e) {
         result = QString::fromStdString(e.what());
     } catch (const std::exception& e) {
-        result = QStringLiteral("Unexpected update check error: ") + QString::fromStdString(e.what());
+        result =
+            QStringLiteral("Unexpected update check error: ") + QString::fromStdString(e.what());
     } catch (...) {
         result = QStringLiteral("Unexpected update check error: unknown failure");
     }
@@ -126,14 +129,16 @@ void OvelleWindow::_handle_update_check_result(const UpdateCheckStatus& status,
         case updater::UpdateStatus::update_available:
             available_update = info;
             install_update_button->setEnabled(true);
-            text = QStringLiteral("Status: Update available. Ovelle %1 is newer than the installed %2.")
+            text = QStringLiteral(
+                       "Status: Update available. Ovelle %1 is newer than the installed %2.")
                        .arg(version, APP_VERSION);
             break;
         case updater::UpdateStatus::development_version:
             available_update.reset();
             install_update_button->setEnabled(false);
-            text = QStringLiteral("Status: This installed version is newer than the currently "
-                                  "published release.");
+            text = QStringLiteral(
+                "Status: This installed version is newer than the currently "
+                "published release.");
             break;
         case updater::UpdateStatus::up_to_date:
             available_update.reset();
@@ -146,6 +151,8 @@ void OvelleWindow::_handle_update_check_result(const UpdateCheckStatus& status,
                           (notes.isEmpty() ? QStringLiteral("No release notes provided.") : notes));
 }
 
-void OvelleWindow::install_available_update() { QDesktopServices::openUrl(QUrl(PROJECT_URL)); }
+void OvelleWindow::install_available_update() {
+    QDesktopServices::openUrl(QUrl(PROJECT_URL));
+}
 
 }  // namespace ovelle

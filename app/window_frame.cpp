@@ -81,7 +81,8 @@ void OvelleWindow::_build_ui() {
     brand_icon->setFixedSize(42, 42);
     brand_icon->setAlignment(Qt::AlignCenter);
     pictures_ = pictures_loading_.get();
-    if (!pictures_.brand_icon.isNull()) brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
+    if (!pictures_.brand_icon.isNull())
+        brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
     title->setObjectName("AppTitle");
     auto* subtitle = new QLabel(QStringLiteral("Virtual Assistant 2.0.1"), nav_bar);
@@ -186,7 +187,9 @@ void OvelleWindow::open_settings() {
     pages->setCurrentWidget(settings_page);
 }
 
-void OvelleWindow::open_webui() { pages->setCurrentWidget(browser_page); }
+void OvelleWindow::open_webui() {
+    pages->setCurrentWidget(browser_page);
+}
 
 void OvelleWindow::_warn(const QString& title, const QString& text) {
     QMessageBox::warning(this, title, text);
@@ -198,7 +201,8 @@ bool OvelleWindow::_save_settings_or_warn() {
         return true;
     } catch (const SettingsSaveError& e) {
         _warn(QStringLiteral("Settings Not Saved"),
-              QStringLiteral("Ovelle could not save its settings.\n\n%1").arg(QString::fromStdString(e.what())));
+              QStringLiteral("Ovelle could not save its settings.\n\n%1")
+                  .arg(QString::fromStdString(e.what())));
         return false;
     }
 }

@@ -40,7 +40,8 @@ double median(std::vector<double> values) {
 }
 
 // Starts a program in a process group of its own, so that its whole tree can be ended.
-pid_t spawn_group(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env) {
+pid_t spawn_group(const std::vector<std::string>& argv,
+                  const std::map<std::string, std::string>& extra_env) {
     const testing_support::SpawnArguments spawn(argv, extra_env);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -82,7 +83,8 @@ struct StartFigures {
 };
 
 // One start: time from spawn until the page's load beacon arrives, then PSS two seconds later.
-bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi& webui, StartFigures* into) {
+bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi& webui,
+                   StartFigures* into) {
     const std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
                                                     {"XDG_DATA_HOME", dir + "/home/data"},
                                                     {"XDG_CACHE_HOME", dir + "/home/cache"},
@@ -110,15 +112,21 @@ bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi&
 std::string copy_installation(const std::string& dir) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path root(OVELLE_ROOT_DIR);
-    std::filesystem::copy_file(root / "ovelle", dir + "/ovelle", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(root / "ovelle", dir + "/ovelle",
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy(root / "assets", dir + "/assets",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
     return dir + "/ovelle";
 }
 
 void make_themes(const QString& css_dir, int count) {
     for (int i = 0; i < count; ++i) {
-        const QString path = QString("%1/family-%2/variant_%3/theme-%4.qss").arg(css_dir).arg(i % 20).arg(i % 7).arg(i);
+        const QString path = QString("%1/family-%2/variant_%3/theme-%4.qss")
+                                 .arg(css_dir)
+                                 .arg(i % 20)
+                                 .arg(i % 7)
+                                 .arg(i);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         if (f.open(QIODevice::WriteOnly)) f.write("QWidget { color: #222; }\n");
@@ -133,8 +141,8 @@ size_t plain_walk(const std::string& dir) {
 }
 
 void row(const char* figure, const char* unit, double ours, double peer, double floor) {
-    std::printf("| %-34s | %8.3f %-3s | %8.3f | %8.3f | %6.2fx | %6.2fx |\n", figure, ours, unit, peer, floor,
-                peer > 0 ? ours / peer : 0.0, floor > 0 ? ours / floor : 0.0);
+    std::printf("| %-34s | %8.3f %-3s | %8.3f | %8.3f | %6.2fx | %6.2fx |\n", figure, ours, unit,
+                peer, floor, peer > 0 ? ours / peer : 0.0, floor > 0 ? ours / floor : 0.0);
 }
 
 }  // namespace
@@ -153,18 +161,26 @@ int main(int argc, char** argv) {
     const bool root_user = geteuid() == 0;
 
     std::vector<Browser> browsers = {
-        {"ovelle", [](const std::string& dir) { return std::vector<std::string>{dir + "/ovelle"}; }},
+        {"ovelle",
+         [](const std::string& dir) { return std::vector<std::string>{dir + "/ovelle"}; }},
         {"chromium --app",
          [url, root_user](const std::string& dir) {
-             std::vector<std::string> c = {"/usr/bin/chromium", "--app=" + url, "--user-data-dir=" + dir + "/chromium",
-                                           "--no-first-run", "--disable-background-networking",
-                                           "--disable-component-update", "--disable-sync", "--disable-gpu",
+             std::vector<std::string> c = {"/usr/bin/chromium",
+                                           "--app=" + url,
+                                           "--user-data-dir=" + dir + "/chromium",
+                                           "--no-first-run",
+                                           "--disable-background-networking",
+                                           "--disable-component-update",
+                                           "--disable-sync",
+                                           "--disable-gpu",
                                            "--window-size=1400,900"};
              if (root_user) c.push_back("--no-sandbox");
              return c;
          }},
         {"minimal Qt WebEngine window",
-         [url](const std::string& dir) { return std::vector<std::string>{MINIMAL_BROWSER, url, dir + "/profile"}; }},
+         [url](const std::string& dir) {
+             return std::vector<std::string>{MINIMAL_BROWSER, url, dir + "/profile"};
+         }},
     };
 
     // Start-up and memory, the programs interleaved run by run.
@@ -183,7 +199,8 @@ int main(int argc, char** argv) {
             measure_start(browsers[i], dir, webui, &cold[browsers[i].name]);
         }
         for (size_t i = 0; i < browsers.size(); ++i)
-            measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui, &warm[browsers[i].name]);
+            measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui,
+                          &warm[browsers[i].name]);
     }
 
     // Opening the settings page, in this process.
@@ -219,13 +236,15 @@ int main(int argc, char** argv) {
     // The command-line check against curl, interleaved.
     testing_support::TestServer manifest;
     manifest.http().Get("/update.json", [](const httplib::Request&, httplib::Response& r) {
-        r.set_content(testing_support::TestServer::manifest("2.1.0", "2026-12-01", "Notes"), "application/json");
+        r.set_content(testing_support::TestServer::manifest("2.1.0", "2026-12-01", "Notes"),
+                      "application/json");
     });
     manifest.start();
     std::vector<double> checker, curl;
     for (int i = 0; i < std::max(20, runs); ++i) {
         auto t = Clock::now();
-        testing_support::run_process({UPDATE_CHECK, "2.0.1", "--url", manifest.url("/update.json")});
+        testing_support::run_process(
+            {UPDATE_CHECK, "2.0.1", "--url", manifest.url("/update.json")});
         checker.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         t = Clock::now();
         testing_support::run_process({"/usr/bin/curl", "-s", manifest.url("/update.json")});
@@ -233,26 +252,32 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Medians of %d runs (update check: %zu runs).\n\n", runs, checker.size());
-    std::printf("| %-34s | %12s | %8s | %8s | %7s | %7s |\n", "Figure", "Ovelle", "Peer", "Floor", "/peer", "/floor");
+    std::printf("| %-34s | %12s | %8s | %8s | %7s | %7s |\n", "Figure", "Ovelle", "Peer", "Floor",
+                "/peer", "/floor");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(9, '-').c_str(),
-                std::string(9, '-').c_str());
+                std::string(10, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(9, '-').c_str(), std::string(9, '-').c_str());
     if (!settings_only) {
-    const auto& o = browsers[0].name;
-    const auto& c = browsers[1].name;
-    const auto& m = browsers[2].name;
-    row("Start to page loaded, cold", "s", median(cold[o].seconds), median(cold[c].seconds), median(cold[m].seconds));
-    row("Start to page loaded, warm", "s", median(warm[o].seconds), median(warm[c].seconds), median(warm[m].seconds));
-    row("PSS 2 s after load, cold", "MiB", median(cold[o].pss_mib), median(cold[c].pss_mib), median(cold[m].pss_mib));
-    row("PSS 2 s after load, warm", "MiB", median(warm[o].pss_mib), median(warm[c].pss_mib), median(warm[m].pss_mib));
+        const auto& o = browsers[0].name;
+        const auto& c = browsers[1].name;
+        const auto& m = browsers[2].name;
+        row("Start to page loaded, cold", "s", median(cold[o].seconds), median(cold[c].seconds),
+            median(cold[m].seconds));
+        row("Start to page loaded, warm", "s", median(warm[o].seconds), median(warm[c].seconds),
+            median(warm[m].seconds));
+        row("PSS 2 s after load, cold", "MiB", median(cold[o].pss_mib), median(cold[c].pss_mib),
+            median(cold[m].pss_mib));
+        row("PSS 2 s after load, warm", "MiB", median(warm[o].pss_mib), median(warm[c].pss_mib),
+            median(warm[m].pss_mib));
     }
     for (const auto& [count, figures] : settings_ms) {
         const std::string name = "Settings page, " + std::to_string(count) + " themes";
         row(name.c_str(), "ms", figures.first, 0, figures.second);
     }
     row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
-    std::printf("\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
-                "recursive walk of the theme tree.\n",
-                testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str());
+    std::printf(
+        "\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
+        "recursive walk of the theme tree.\n",
+        testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str());
     return 0;
 }

@@ -28,7 +28,9 @@ void Object::set(std::string key, Value value) {
     members_.emplace_back(std::move(key), std::move(value));
 }
 
-bool Object::operator==(const Object& other) const { return members_ == other.members_; }
+bool Object::operator==(const Object& other) const {
+    return members_ == other.members_;
+}
 
 Value::Value(long long i) : type_(Type::Integer), text_(std::to_string(i)) {}
 
@@ -42,13 +44,20 @@ Value Value::integer(std::string_view digits) {
 
 bool Value::truthy() const {
     switch (type_) {
-        case Type::Null: return false;
-        case Type::Boolean: return boolean_;
-        case Type::Integer: return text_ != "0";
-        case Type::Number: return number_ != 0.0;  // NaN compares unequal, so it is true
-        case Type::String: return !text_.empty();
-        case Type::Array: return !items_.empty();
-        case Type::Object: return !object_.empty();
+        case Type::Null:
+            return false;
+        case Type::Boolean:
+            return boolean_;
+        case Type::Integer:
+            return text_ != "0";
+        case Type::Number:
+            return number_ != 0.0;  // NaN compares unequal, so it is true
+        case Type::String:
+            return !text_.empty();
+        case Type::Array:
+            return !items_.empty();
+        case Type::Object:
+            return !object_.empty();
     }
     return false;
 }
@@ -56,13 +65,19 @@ bool Value::truthy() const {
 bool Value::operator==(const Value& other) const {
     if (type_ != other.type_) return false;
     switch (type_) {
-        case Type::Null: return true;
-        case Type::Boolean: return boolean_ == other.boolean_;
-        case Type::Number: return number_ == other.number_;
+        case Type::Null:
+            return true;
+        case Type::Boolean:
+            return boolean_ == other.boolean_;
+        case Type::Number:
+            return number_ == other.number_;
         case Type::Integer:
-        case Type::String: return text_ == other.text_;
-        case Type::Array: return items_ == other.items_;
-        case Type::Object: return object_ == other.object_;
+        case Type::String:
+            return text_ == other.text_;
+        case Type::Array:
+            return items_ == other.items_;
+        case Type::Object:
+            return object_ == other.object_;
     }
     return false;
 }

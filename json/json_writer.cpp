@@ -21,14 +21,29 @@ void write_string(std::string& out, std::string_view text) {
     while (pos < text.size()) {
         const char32_t cp = utf8::next(text, pos);
         switch (cp) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\f': out += "\\f"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            default:
+                break;
         }
         if (cp >= 0x20 && cp < 0x7F) {
             out += static_cast<char>(cp);
@@ -43,15 +58,27 @@ void write_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+void indent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
 
 void write_value(std::string& out, const Value& value, int level) {
     switch (value.type()) {
-        case Value::Type::Null: out += "null"; return;
-        case Value::Type::Boolean: out += value.as_bool() ? "true" : "false"; return;
-        case Value::Type::Integer: out += value.integer_text(); return;
-        case Value::Type::Number: out += format_number(value.as_number()); return;
-        case Value::Type::String: write_string(out, value.as_string()); return;
+        case Value::Type::Null:
+            out += "null";
+            return;
+        case Value::Type::Boolean:
+            out += value.as_bool() ? "true" : "false";
+            return;
+        case Value::Type::Integer:
+            out += value.integer_text();
+            return;
+        case Value::Type::Number:
+            out += format_number(value.as_number());
+            return;
+        case Value::Type::String:
+            write_string(out, value.as_string());
+            return;
         case Value::Type::Array: {
             const auto& items = value.as_array();
             if (items.empty()) {

@@ -3,7 +3,9 @@
 namespace json::utf8 {
 namespace {
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length and payload of the sequence at `pos`, or 0 when it is malformed.
 std::size_t decode(std::string_view text, std::size_t pos, char32_t& code_point,

@@ -110,8 +110,10 @@ bool is_connect_failure(CURLcode code) {
         case CURLE_USE_SSL_FAILED:
         case CURLE_SEND_ERROR:
         case CURLE_PROXY:
-        case CURLE_INTERFACE_FAILED: return true;
-        default: return false;
+        case CURLE_INTERFACE_FAILED:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -159,8 +161,10 @@ json::Object fetch_update_manifest(const std::string& url, int timeout,
     const bool has_error_status = status != 0 && (status < 200 || status > 299);
 
     switch (result) {
-        case CURLE_OK: break;
-        case CURLE_TOO_MANY_REDIRECTS: http_status(status);
+        case CURLE_OK:
+            break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            http_status(status);
         case CURLE_OPERATION_TIMEDOUT:
             if (pretransfer == 0) unreachable(reason_of(curl, result));
             if (has_error_status) http_status(status);
@@ -181,7 +185,8 @@ json::Object fetch_update_manifest(const std::string& url, int timeout,
     }
     if (has_error_status) http_status(status);
 
-    if (!json::utf8::is_valid(exchange.body)) throw UpdateError("Update manifest is not valid UTF-8.");
+    if (!json::utf8::is_valid(exchange.body))
+        throw UpdateError("Update manifest is not valid UTF-8.");
     json::ParseResult parsed = json::parse(exchange.body);
     if (!parsed.ok()) throw UpdateError("Update manifest is not valid JSON.");
     if (!parsed.value.is_object()) throw UpdateError("Update manifest root must be a JSON object.");

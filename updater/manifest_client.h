@@ -22,8 +22,7 @@ struct FetchOptions {
 };
 
 json::Object fetch_update_manifest(const std::string& url = UPDATE_MANIFEST_URL,
-                                   int timeout = REQUEST_TIMEOUT,
-                                   const FetchOptions& options = {});
+                                   int timeout = REQUEST_TIMEOUT, const FetchOptions& options = {});
 
 UpdateInfo parse_update_info(const json::Object& payload);
 

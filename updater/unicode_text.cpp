@@ -44,8 +44,10 @@ bool is_printable(char32_t c) {
         case U_UNASSIGNED:
         case U_SPACE_SEPARATOR:
         case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR: return c == 0x20;
-        default: return true;
+        case U_PARAGRAPH_SEPARATOR:
+            return c == 0x20;
+        default:
+            return true;
     }
 }
 

@@ -38,8 +38,8 @@ public:
 
 private:
     friend UpdateInfo parse_update_info(const json::Object& payload);
-    UpdateInfo(std::string app, std::string version, std::string release_date,
-               std::string download, std::string sha256, std::string notes)
+    UpdateInfo(std::string app, std::string version, std::string release_date, std::string download,
+               std::string sha256, std::string notes)
         : app_(std::move(app)),
           version_(std::move(version)),
           release_date_(std::move(release_date)),

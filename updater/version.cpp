@@ -7,9 +7,12 @@ namespace updater {
 
 const char* status_name(UpdateStatus status) {
     switch (status) {
-        case UpdateStatus::update_available: return "update_available";
-        case UpdateStatus::development_version: return "development_version";
-        case UpdateStatus::up_to_date: break;
+        case UpdateStatus::update_available:
+            return "update_available";
+        case UpdateStatus::development_version:
+            return "development_version";
+        case UpdateStatus::up_to_date:
+            break;
     }
     return "up_to_date";
 }
@@ -77,11 +80,15 @@ std::string format_update_status(std::string_view installed_version, UpdateStatu
     report += "\nLatest Version:    " + info.version();
     report += "\nStatus:            ";
     switch (status) {
-        case UpdateStatus::update_available: report += "Update available."; break;
+        case UpdateStatus::update_available:
+            report += "Update available.";
+            break;
         case UpdateStatus::development_version:
             report += "Installed version is newer than published release.";
             break;
-        case UpdateStatus::up_to_date: report += "Ovelle is up to date."; break;
+        case UpdateStatus::up_to_date:
+            report += "Ovelle is up to date.";
+            break;
     }
     if (!info.release_date().empty()) report += "\nRelease Date:      " + info.release_date();
     if (!info.notes().empty()) report += "\n\nRelease Notes:\n" + info.notes();

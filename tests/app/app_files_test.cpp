@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <random>
 
 #include "app/paths.h"
 #include "app/settings_file.h"
@@ -61,7 +61,8 @@ TEST_F(SettingsFile, SharedVectorsThroughLoadAndSave) {
 }
 
 TEST_F(SettingsFile, MissingOrUnreadableFileGivesDefaults) {
-    const std::string defaults = "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n";
+    const std::string defaults =
+        "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n";
     EXPECT_EQ(json::write(json::Value(load_settings())), defaults);
     EXPECT_FALSE(QFileInfo::exists(paths().DATA_DIR));
     QDir().mkpath(paths().SETTINGS_FILE);  // a directory where the file belongs
@@ -72,9 +73,10 @@ TEST_F(SettingsFile, SaveCreatesAMissingDataDirectory) {
     SettingsMapping settings = load_settings();
     settings.set("extra", "caf\xC3\xA9");
     save_settings(settings);
-    EXPECT_EQ(read_file(paths().SETTINGS_FILE),
-              "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\",\n"
-              "  \"extra\": \"caf\\u00e9\"\n}\n");
+    EXPECT_EQ(
+        read_file(paths().SETTINGS_FILE),
+        "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\",\n"
+        "  \"extra\": \"caf\\u00e9\"\n}\n");
 }
 
 TEST_F(SettingsFile, FailuresReachTheCallerAndKeepWhatWasThere) {
@@ -93,7 +95,8 @@ TEST_F(SettingsFile, FailuresReachTheCallerAndKeepWhatWasThere) {
         save_settings(load_settings());
         FAIL() << "no error";
     } catch (const SettingsSaveError& e) {
-        EXPECT_NE(std::string(e.what()).find(paths().SETTINGS_FILE.toStdString()), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(paths().SETTINGS_FILE.toStdString()),
+                  std::string::npos);
     }
     EXPECT_TRUE(QFileInfo(paths().SETTINGS_FILE + "/keep").isDir());
 }
@@ -126,7 +129,9 @@ TEST_F(SettingsFile, KilledDuringSavesLeavesTheOldOrTheNewMapping) {
 
 class Themes : public Root {
 protected:
-    QString css(const QString& relative) const { return QDir::toNativeSeparators(paths().CSS_DIR + "/" + relative); }
+    QString css(const QString& relative) const {
+        return QDir::toNativeSeparators(paths().CSS_DIR + "/" + relative);
+    }
     QStringList relative_catalogue() const {
         QStringList out;
         for (const QString& p : discover_themes()) out << QDir(paths().CSS_DIR).relativeFilePath(p);
@@ -154,17 +159,19 @@ TEST_F(Themes, SharedCatalogueOrder) {
 }
 
 TEST_F(Themes, DiscoveryOnARealTree) {
-    for (const char* f : {"default.qss", "nested/deep/er/blue.qss", ".hidden.qss", ".dir/inside.qss",
-                          "Dark.QSS", "x.qss/inner.qss", "notes.txt", ".qss", "unreadable.qss"})
+    for (const char* f :
+         {"default.qss", "nested/deep/er/blue.qss", ".hidden.qss", ".dir/inside.qss", "Dark.QSS",
+          "x.qss/inner.qss", "notes.txt", ".qss", "unreadable.qss"})
         write_file(css(f), "*{}");
     QFile::setPermissions(css("unreadable.qss"), QFileDevice::Permissions());
     QFile::link(css("default.qss"), css("linked-file.qss"));
     QFile::link(css("gone.qss"), css("broken.qss"));
     QFile::link(css("nested"), css("linked-dir"));
     QDir().mkpath(css("empty.qss"));
-    EXPECT_EQ(relative_catalogue(),
-              (QStringList{".dir/inside.qss", ".hidden.qss", ".qss", "default.qss", "linked-file.qss",
-                           "nested/deep/er/blue.qss", "unreadable.qss", "x.qss/inner.qss"}));
+    EXPECT_EQ(
+        relative_catalogue(),
+        (QStringList{".dir/inside.qss", ".hidden.qss", ".qss", "default.qss", "linked-file.qss",
+                     "nested/deep/er/blue.qss", "unreadable.qss", "x.qss/inner.qss"}));
 }
 
 TEST_F(Themes, CssDirectoryMissingFileOrLink) {
@@ -182,7 +189,8 @@ TEST_F(Themes, LoadStylesheet) {
     write_file(css("latin1.qss"), "/* caf\xE9 */");
     write_file(css("empty.qss"), "");
     write_file(css("blank.qss"), "  \n");
-    EXPECT_EQ(load_stylesheet(css("good.qss")), QString::fromUtf8("QWidget { color: red; } /* caf\xC3\xA9 */\n"));
+    EXPECT_EQ(load_stylesheet(css("good.qss")),
+              QString::fromUtf8("QWidget { color: red; } /* caf\xC3\xA9 */\n"));
     EXPECT_EQ(load_stylesheet(css("blank.qss")), "  \n");
     for (const char* f : {"latin1.qss", "empty.qss", "missing.qss", ""})
         EXPECT_TRUE(load_stylesheet(css(f)).isEmpty()) << f;
@@ -210,7 +218,8 @@ TEST_F(Themes, SavedThemeAcceptance) {
         {json::Value("assets/css/missing.qss"), paths().DEFAULT_THEME},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(theme_path_from_setting(&value), QDir::toNativeSeparators(expected)) << json::write(value);
+        EXPECT_EQ(theme_path_from_setting(&value), QDir::toNativeSeparators(expected))
+            << json::write(value);
     EXPECT_EQ(theme_path_from_setting(nullptr), paths().DEFAULT_THEME);
 }
 

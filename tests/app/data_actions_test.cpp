@@ -30,7 +30,9 @@ class DataActionsTest : public WindowTestCase {
         QCOMPARE(window->findChildren<QWebEngineProfile*>().size(), 2);
     }
 
-    void wait_for_load_after(int before) { QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000); }
+    void wait_for_load_after(int before) {
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
+    }
 
     // Makes a file that no one can remove, so that removing its directory fails for real.
     bool make_immutable(const QString& path) {
@@ -66,10 +68,9 @@ private slots:
         window = open_window();
         root->write("data/web_profile/storage/marker", "kept");
         QWebEngineView* before = window->persistent_browser;
-        const MessageBoxAnswerer::Answer answers[] = {MessageBoxAnswerer::press("Cancel"),
-                                                      MessageBoxAnswerer::key(Qt::Key_Escape),
-                                                      MessageBoxAnswerer::key(Qt::Key_Return),
-                                                      MessageBoxAnswerer::close_window()};
+        const MessageBoxAnswerer::Answer answers[] = {
+            MessageBoxAnswerer::press("Cancel"), MessageBoxAnswerer::key(Qt::Key_Escape),
+            MessageBoxAnswerer::key(Qt::Key_Return), MessageBoxAnswerer::close_window()};
         boxes->then(answers[how]);
         reset ? window->reset_all_data() : window->clear_browser_profile_data();
         QTest::qWait(100);
@@ -84,14 +85,17 @@ private slots:
             QCOMPARE(sorted(box.buttons), (QStringList{"Cancel", "Reset To Default"}));
         } else {
             QCOMPARE(box.title, QStringLiteral("Clear Browser Data"));
-            QCOMPARE(box.text, "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
-                               "login/session information, cache, local site storage, and all other data inside:\n" +
-                                   ovelle::paths().WEB_PROFILE_DIR);
+            QCOMPARE(box.text,
+                     "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
+                     "login/session information, cache, local site storage, and all other data "
+                     "inside:\n" +
+                         ovelle::paths().WEB_PROFILE_DIR);
             QCOMPARE(sorted(box.buttons), (QStringList{"Cancel", "Clear Data"}));
         }
         QCOMPARE(window->persistent_browser, before);
         QCOMPARE(root->read("data/web_profile/storage/marker"), QByteArray("kept"));
-        QCOMPARE(root->read("data/settings.json"), QByteArray("{\"theme\": \"assets/css/light.qss\", \"x\": 1}"));
+        QCOMPARE(root->read("data/settings.json"),
+                 QByteArray("{\"theme\": \"assets/css/light.qss\", \"x\": 1}"));
     }
 
     void clear_in_the_persistent_view_reopens_its_address_signed_out() {
@@ -105,7 +109,8 @@ private slots:
         window->clear_browser_profile_data();
         QCOMPARE(boxes->seen().size(), size_t(2));
         QCOMPARE(boxes->seen()[1].title, QStringLiteral("Browser Data Cleared"));
-        QCOMPARE(boxes->seen()[1].text, QStringLiteral("The data/web_profile directory has been reset."));
+        QCOMPARE(boxes->seen()[1].text,
+                 QStringLiteral("The data/web_profile directory has been reset."));
         QCOMPARE(boxes->seen()[1].icon, QMessageBox::Information);
         expect_two_views_and_two_profiles();
         QCOMPARE(window->active_browser(), window->persistent_browser);
@@ -163,7 +168,8 @@ private slots:
 
     void reset_returns_everything_to_the_defaults() {
         root->write("data/settings.json",
-                    "{\"browser_session_persistence\": false, \"theme\": \"assets/css/light.qss\", \"extra\": [1, 2]}");
+                    "{\"browser_session_persistence\": false, \"theme\": \"assets/css/light.qss\", "
+                    "\"extra\": [1, 2]}");
         window = open_window();
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/light.qss")));
         QCOMPARE(window->active_browser(), window->private_browser);
@@ -175,9 +181,11 @@ private slots:
         window->reset_all_data();
 
         QCOMPARE(boxes->seen().back().title, QStringLiteral("Reset Complete"));
-        QCOMPARE(boxes->seen().back().text, QStringLiteral("Ovelle's data directory has been reset to its default state."));
+        QCOMPARE(boxes->seen().back().text,
+                 QStringLiteral("Ovelle's data directory has been reset to its default state."));
         QCOMPARE(root->read("data/settings.json"),
-                 QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n"));
+                 QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": "
+                            "\"assets/css/default.qss\"\n}\n"));
         QVERIFY(!QFileInfo::exists(root->at("data/web_profile/storage/marker")));
         QVERIFY(!QFileInfo::exists(root->at("data.old")));
         QCOMPARE(window->current_theme, ovelle::paths().DEFAULT_THEME);
@@ -186,7 +194,8 @@ private slots:
         QCOMPARE(window->active_browser(), window->persistent_browser);
         QCOMPARE(window->persistent_browser->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
-        QCOMPARE(window->session_status->text(), QStringLiteral("Persistent session storage: Enabled"));
+        QCOMPARE(window->session_status->text(),
+                 QStringLiteral("Persistent session storage: Enabled"));
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
         expect_two_views_and_two_profiles();
     }
@@ -201,7 +210,8 @@ private slots:
         QVERIFY(qApp->styleSheet().isEmpty());
         QVERIFY(QFileInfo(ovelle::paths().WEB_CACHE_DIR).isDir());
         QCOMPARE(root->read("data/settings.json"),
-                 QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n"));
+                 QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": "
+                            "\"assets/css/default.qss\"\n}\n"));
         QCOMPARE(boxes->seen().back().title, QStringLiteral("Reset Complete"));
     }
 
@@ -216,17 +226,20 @@ private slots:
         window = open_window();
         // The retired name holds a file that cannot be removed, so the rename onto it fails.
         const QString retired = reset ? root->at("data.old") : root->at("data/web_profile.old");
-        if (!make_immutable(retired + "/pinned")) QSKIP("this file system cannot pin a file (chattr +i)");
+        if (!make_immutable(retired + "/pinned"))
+            QSKIP("this file system cannot pin a file (chattr +i)");
         boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));
         reset ? window->reset_all_data() : window->clear_browser_profile_data();
 
         QCOMPARE(boxes->seen().size(), size_t(2));
         QCOMPARE(boxes->seen()[1].icon, QMessageBox::Warning);
-        QVERIFY(boxes->seen()[1].text.contains(reset ? ovelle::paths().DATA_DIR : ovelle::paths().WEB_PROFILE_DIR));
+        QVERIFY(boxes->seen()[1].text.contains(reset ? ovelle::paths().DATA_DIR
+                                                     : ovelle::paths().WEB_PROFILE_DIR));
         expect_two_views_and_two_profiles();
         // Controls and view still agree with the setting, which the failure left untouched.
         QCOMPARE(window->active_browser(), window->private_browser);
-        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("disabled"));
+        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+                 QStringLiteral("disabled"));
 
         // Everything still works afterwards.
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});

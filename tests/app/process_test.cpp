@@ -25,7 +25,8 @@ struct XWindow {
 };
 
 std::map<std::string, std::string> display_env(const std::string& display) {
-    return display.empty() ? std::map<std::string, std::string>{} : std::map<std::string, std::string>{{"DISPLAY", display}};
+    return display.empty() ? std::map<std::string, std::string>{}
+                           : std::map<std::string, std::string>{{"DISPLAY", display}};
 }
 
 // The program's windows: its main window (the big one) and its tray icon (the small one).
@@ -38,7 +39,9 @@ std::vector<XWindow> program_windows(bool only_visible, const std::string& displ
     for (std::string id; ids >> id;) {
         XWindow w{id};
         std::istringstream geometry(
-            run_process({"/usr/bin/xdotool", "getwindowgeometry", "--shell", id}, display_env(display)).out);
+            run_process({"/usr/bin/xdotool", "getwindowgeometry", "--shell", id},
+                        display_env(display))
+                .out);
         for (std::string line; std::getline(geometry, line);) {
             if (line.rfind("WIDTH=", 0) == 0) w.width = std::stoi(line.substr(6));
             if (line.rfind("HEIGHT=", 0) == 0) w.height = std::stoi(line.substr(7));
@@ -77,13 +80,15 @@ std::optional<XWindow> tray_menu() {
 }
 
 void click(const XWindow& w, int x, int y, int button = 1, const std::string& display = "") {
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", w.id, std::to_string(x), std::to_string(y), "click",
-                 std::to_string(button)},
+    run_process({"/usr/bin/xdotool", "mousemove", "--window", w.id, std::to_string(x),
+                 std::to_string(y), "click", std::to_string(button)},
                 display_env(display));
 }
 
 // The nav bar's Exit button sits at the right end of the 56-pixel bar (Qt's own look).
-void click_exit_button(const XWindow& w) { click(w, w.width - 40, 28); }
+void click_exit_button(const XWindow& w) {
+    click(w, w.width - 40, 28);
+}
 
 void close_window(const XWindow& w, const std::string& display = "") {
     run_process({"/usr/bin/wmctrl", "-i", "-c", w.id}, display_env(display));
@@ -98,13 +103,17 @@ public:
         program_ = dir_.path() + "/" + QFileInfo(source).fileName();
         QFile::copy(source, program_);
         QDir().mkpath(dir_.path() + "/assets/images");
-        QFile::copy(QStringLiteral(OVELLE_SOURCE_ASSETS "/images/app_icon.png"), dir_.path() + "/assets/images/app_icon.png");
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        QFile::copy(QStringLiteral(OVELLE_SOURCE_ASSETS "/images/app_icon.png"),
+                    dir_.path() + "/assets/images/app_icon.png");
+        for (const char* name :
+             {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
             const QString path = dir_.path() + "/env/" + name;
             QDir().mkpath(path);
             env_[name] = path.toStdString();
         }
-        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR", QFileDevice::ReadOwner |
+                                                                        QFileDevice::WriteOwner |
+                                                                        QFileDevice::ExeOwner);
     }
 
     std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {}) const {
@@ -113,7 +122,9 @@ public:
         return std::make_unique<ChildProcess>(std::vector<std::string>{program_.toStdString()}, env,
                                               (dir_.path() + "/output.log").toStdString());
     }
-    bool exists(const char* relative) const { return QFileInfo::exists(dir_.path() + "/" + relative); }
+    bool exists(const char* relative) const {
+        return QFileInfo::exists(dir_.path() + "/" + relative);
+    }
 
 private:
     QTemporaryDir dir_;
@@ -123,7 +134,9 @@ private:
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(main_window(false)) << "another copy of the program is still running"; }
+    void SetUp() override {
+        ASSERT_FALSE(main_window(false)) << "another copy of the program is still running";
+    }
     StandInWebUi webui;
 };
 
@@ -144,7 +157,8 @@ TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
     {
         auto program = install.start();
         ASSERT_TRUE(eventually([&] { return webui.last_load().signed_in_as == "ada"; }, 30000));
-        ASSERT_TRUE(eventually([] { return main_window().has_value() && tray_icon().has_value(); }));
+        ASSERT_TRUE(
+            eventually([] { return main_window().has_value() && tray_icon().has_value(); }));
         close_window(*main_window());  // hidden to the tray, still running
         ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
         EXPECT_TRUE(program->running());
@@ -215,8 +229,10 @@ TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
     std::string display;
     for (int n = 150; n < 200 && display.empty(); ++n)
         if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n))) display = ":" + std::to_string(n);
-    ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(eventually([&] { return run_process({"/usr/bin/xdpyinfo"}, display_env(display)).exit_status == 0; }));
+    ChildProcess xvfb(
+        {"/usr/bin/Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(eventually(
+        [&] { return run_process({"/usr/bin/xdpyinfo"}, display_env(display)).exit_status == 0; }));
     ChildProcess openbox({"/usr/bin/openbox"}, display_env(display));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         themes << QDir(ovelle::paths().CSS_DIR).relativeFilePath(theme);
     for (const QString& relative : themes) {
         ThrowawayRoot root;
-        root.write("data/settings.json", QStringLiteral("{\"theme\": \"assets/css/%1\"}").arg(relative).toUtf8());
+        root.write("data/settings.json",
+                   QStringLiteral("{\"theme\": \"assets/css/%1\"}").arg(relative).toUtf8());
         const int before = webui.loads();
         auto window = open_window();
         window->resize(1280, 800);

@@ -19,7 +19,8 @@ class SettingsPageTest : public WindowTestCase {
 
     QByteArray theme_text(const QString& relative) { return root->read("assets/css/" + relative); }
     int combo_index_of(const QString& relative) {
-        return window->theme_combo->findData(QDir::toNativeSeparators(ovelle::paths().CSS_DIR + "/" + relative));
+        return window->theme_combo->findData(
+            QDir::toNativeSeparators(ovelle::paths().CSS_DIR + "/" + relative));
     }
 
 private slots:
@@ -34,15 +35,16 @@ private slots:
         QCOMPARE(page->layout()->contentsMargins(), QMargins(24, 24, 24, 24));
         QCOMPARE(page->layout()->spacing(), 18);
         const std::pair<const char*, int> shared[] = {
-            {"SettingsPanel", 5}, {"SettingsSectionTitle", 5}, {"SettingsHelp", 7}, {"SessionStatus", 3},
-            {"SettingsPath", 3},  {"ResetDataButton", 3},      {"ProjectCardBody", 2},
+            {"SettingsPanel", 5},   {"SettingsSectionTitle", 5}, {"SettingsHelp", 7},
+            {"SessionStatus", 3},   {"SettingsPath", 3},         {"ResetDataButton", 3},
+            {"ProjectCardBody", 2},
         };
         for (const auto& [name, count] : shared)
             QCOMPARE(page->findChildren<QWidget*>(name).size(), count);
         QStringList titles;
         for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
-        QCOMPARE(titles, (QStringList{"Theme", "Browser Session", "Reset To Default", "Software Update",
-                                      "Ovelle Website & Documentation"}));
+        QCOMPARE(titles, (QStringList{"Theme", "Browser Session", "Reset To Default",
+                                      "Software Update", "Ovelle Website & Documentation"}));
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QVERIFY(scroll->widgetResizable());
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
@@ -51,18 +53,21 @@ private slots:
         QCOMPARE(page->findChild<QPushButton*>("BackButton")->text(), QStringLiteral("Back"));
         QCOMPARE(page->findChild<QLabel*>("SettingsTitle")->text(), QStringLiteral("Settings"));
 
-        QCOMPARE(window->session_status->text(), QStringLiteral("Persistent session storage: Enabled"));
+        QCOMPARE(window->session_status->text(),
+                 QStringLiteral("Persistent session storage: Enabled"));
         QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
-        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("enabled"));
+        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+                 QStringLiteral("enabled"));
         QCOMPARE(window->session_path->text(), "Profile: " + ovelle::paths().WEB_PROFILE_DIR);
         QCOMPARE(window->session_path->textInteractionFlags(), Qt::TextSelectableByMouse);
         QVERIFY(window->session_path->wordWrap());
-        QCOMPARE(window->update_installed_version->text(), QStringLiteral("Installed Version: 2.0.1"));
+        QCOMPARE(window->update_installed_version->text(),
+                 QStringLiteral("Installed Version: 2.0.1"));
         QCOMPARE(window->update_installed_version->objectName(), QStringLiteral("SessionStatus"));
         QCOMPARE(window->update_notes->objectName(), QStringLiteral("SettingsHelp"));
         QCOMPARE(window->update_notes->textInteractionFlags(), Qt::TextSelectableByMouse);
-        for (QLabel* l : {window->update_latest_version, window->update_release_date, window->update_status,
-                          window->update_notes})
+        for (QLabel* l : {window->update_latest_version, window->update_release_date,
+                          window->update_status, window->update_notes})
             QCOMPARE(l->textFormat(), Qt::PlainText);  // text from the network is never markup
         QCOMPARE(window->session_status->textFormat(), Qt::AutoText);
         QVERIFY(!window->install_update_button->isEnabled());
@@ -76,7 +81,8 @@ private slots:
         QCOMPARE(open.size(), 15);
         QCOMPARE(page->findChild<QLabel*>("ProjectCardTitle")->text(),
                  QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"));
-        QCOMPARE(page->findChild<QLabel*>("ProjectCardEyebrow")->text(), QStringLiteral("Halcyra Software"));
+        QCOMPARE(page->findChild<QLabel*>("ProjectCardEyebrow")->text(),
+                 QStringLiteral("Halcyra Software"));
     }
 
     void building_applies_and_saves_nothing() {
@@ -103,17 +109,22 @@ private slots:
         QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
 
         window->theme_combo->setCurrentIndex(combo_index_of("child-themes/midnight/aurora.qss"));
-        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
-        QVERIFY(ovelle::same_theme_path(window->current_theme, ovelle::paths().CSS_DIR + "/child-themes/midnight/aurora.qss"));
+        QCOMPARE(qApp->styleSheet(),
+                 QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
+        QVERIFY(ovelle::same_theme_path(
+            window->current_theme, ovelle::paths().CSS_DIR + "/child-themes/midnight/aurora.qss"));
         QCOMPARE(root->read("data/settings.json"),
-                 "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/child-themes/midnight/aurora.qss\"\n}\n");
+                 "{\n  \"browser_session_persistence\": true,\n  \"theme\": "
+                 "\"assets/css/child-themes/midnight/aurora.qss\"\n}\n");
 
         const QByteArray saved = root->read("data/settings.json");
         window->theme_combo->setCurrentIndex(combo_index_of("empty.qss"));
-        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
+        QCOMPARE(qApp->styleSheet(),
+                 QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
         QCOMPARE(root->read("data/settings.json"), saved);
         window->open_settings();  // the refill selects the theme in force again
-        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("child-themes/midnight/aurora.qss"));
+        QCOMPARE(window->theme_combo->currentIndex(),
+                 combo_index_of("child-themes/midnight/aurora.qss"));
     }
 
     void deleted_current_theme_then_settings_selects_the_default() {
@@ -149,7 +160,8 @@ private slots:
         root->write("assets/css/custom/Bright.QSS", "QWidget#NavBar { background: rgb(7, 7, 7); }");
         root->write("data/settings.json", "{\"theme\": \"assets/css/custom/Bright.QSS\"}");
         window = open_window();
-        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(7, 7, 7); }"));
+        QCOMPARE(qApp->styleSheet(),
+                 QStringLiteral("QWidget#NavBar { background: rgb(7, 7, 7); }"));
         QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
         QCOMPARE(window->theme_combo->findText("Bright"), -1);
     }
@@ -165,12 +177,16 @@ private slots:
         QCOMPARE(window->active_browser(), window->private_browser);
         QCOMPARE(window->private_browser->url(), deep);
         QCOMPARE(window->persistent_browser->url(), deep);  // the view left keeps its page
-        QCOMPARE(window->session_status->text(), QStringLiteral("Persistent session storage: Disabled"));
+        QCOMPARE(window->session_status->text(),
+                 QStringLiteral("Persistent session storage: Disabled"));
         QCOMPARE(window->session_toggle->text(), QStringLiteral("Enable"));
-        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("disabled"));
-        QCOMPARE(window->session_path->text(), QStringLiteral("Profile: Off-the-record / memory only"));
+        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+                 QStringLiteral("disabled"));
+        QCOMPARE(window->session_path->text(),
+                 QStringLiteral("Profile: Off-the-record / memory only"));
         QCOMPARE(root->read("data/settings.json"),
-                 "{\n  \"browser_session_persistence\": false,\n  \"theme\": \"assets/css/default.qss\"\n}\n");
+                 "{\n  \"browser_session_persistence\": false,\n  \"theme\": "
+                 "\"assets/css/default.qss\"\n}\n");
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
 
         const QUrl other("http://127.0.0.1:8080/?room=9");
@@ -178,24 +194,29 @@ private slots:
         window->session_toggle->click();
         QCOMPARE(window->active_browser(), window->persistent_browser);
         QCOMPARE(window->persistent_browser->url(), other);
-        QCOMPARE(window->session_toggle->property("sessionState").toString(), QStringLiteral("enabled"));
+        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+                 QStringLiteral("enabled"));
         QVERIFY(root->read("data/settings.json").contains("\"browser_session_persistence\": true"));
     }
 
     void toggle_from_a_stored_text_stores_a_boolean() {
-        root->write("data/settings.json", "{\"browser_session_persistence\": \"false\", \"keep\": [1]}");
+        root->write("data/settings.json",
+                    "{\"browser_session_persistence\": \"false\", \"keep\": [1]}");
         window = open_window();
         QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
         window->toggle_browser_session_persistence();
         QCOMPARE(root->read("data/settings.json"),
-                 "{\n  \"browser_session_persistence\": false,\n  \"theme\": \"assets/css/default.qss\",\n"
+                 "{\n  \"browser_session_persistence\": false,\n  \"theme\": "
+                 "\"assets/css/default.qss\",\n"
                  "  \"keep\": [\n    1\n  ]\n}\n");
     }
 
     void session_state_rule_restyles_the_button_at_once() {
         root->write("assets/css/default.qss",
-                    "QPushButton#SessionToggleButton[sessionState=\"enabled\"] { background: rgb(0, 160, 0); border: none; }\n"
-                    "QPushButton#SessionToggleButton[sessionState=\"disabled\"] { background: rgb(200, 0, 0); border: none; }\n");
+                    "QPushButton#SessionToggleButton[sessionState=\"enabled\"] { background: "
+                    "rgb(0, 160, 0); border: none; }\n"
+                    "QPushButton#SessionToggleButton[sessionState=\"disabled\"] { background: "
+                    "rgb(200, 0, 0); border: none; }\n");
         window = open_window();
         window->open_settings();
         QTest::qWait(100);
@@ -225,7 +246,8 @@ private slots:
         // Each column has its own colour, so the shown columns can be told apart.
         QImage picture(1200, 630, QImage::Format_RGB32);
         for (int x = 0; x < 1200; ++x)
-            for (int y = 0; y < 630; ++y) picture.setPixel(x, y, qRgb(x * 255 / 1199, 40, 255 - x * 255 / 1199));
+            for (int y = 0; y < 630; ++y)
+                picture.setPixel(x, y, qRgb(x * 255 / 1199, 40, 255 - x * 255 / 1199));
         QVERIFY(picture.save(root->at("assets/images/site-card.png")));
         QFile::remove(root->at("assets/css/default.qss"));
         window = open_window();

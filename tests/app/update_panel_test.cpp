@@ -1,10 +1,10 @@
 // The Software Update panel against real manifest servers on 127.0.0.1.
+#include <sys/socket.h>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <sys/socket.h>
 
 #include "support/test_server.h"
 #include "window_harness.h"
@@ -24,10 +24,14 @@ class UpdatePanelTest : public QObject {
         bool check_enabled, install_enabled, remembered;
     };
     Panel panel() const {
-        return {window->update_latest_version->text(), window->update_release_date->text(),
-                window->update_status->text(),         window->update_notes->text(),
-                window->check_updates_button->text(),  window->check_updates_button->isEnabled(),
-                window->install_update_button->isEnabled(), window->available_update.has_value()};
+        return {window->update_latest_version->text(),
+                window->update_release_date->text(),
+                window->update_status->text(),
+                window->update_notes->text(),
+                window->check_updates_button->text(),
+                window->check_updates_button->isEnabled(),
+                window->install_update_button->isEnabled(),
+                window->available_update.has_value()};
     }
 
     // Starts a check against `path` and waits for its outcome.
@@ -59,10 +63,12 @@ private slots:
         server = std::make_unique<TestServer>();
         serve("/same.json", TestServer::manifest("2.0.1", "2026-11-30", "Nothing new."));
         serve("/same-long.json", TestServer::manifest("2.0.1.0", "2026-11-30", "Nothing new."));
-        serve("/newer.json", TestServer::manifest("2.1", "2026-12-10", "Faster start.\\n<b>Not bold</b>"));
+        serve("/newer.json",
+              TestServer::manifest("2.1", "2026-12-10", "Faster start.\\n<b>Not bold</b>"));
         serve("/older.json", TestServer::manifest("2.0.0", "2026-01-01", "Old."));
         serve("/bare.json", TestServer::manifest("2.1"));
-        serve("/invalid.json", R"({"app": "Ovelle", "version": "2.1", "release_date": "", "download": "",
+        serve("/invalid.json",
+              R"({"app": "Ovelle", "version": "2.1", "release_date": "", "download": "",
                                    "sha256": "", "notes": ""})");
         server->http().Get("/stall.json", [this](const httplib::Request&, httplib::Response& r) {
             server->stall(std::chrono::seconds(8));
@@ -86,30 +92,46 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<bool>("install");
-        QTest::newRow("up to date") << "/same.json" << "Latest Version: 2.0.1" << "Release Date: 2026-11-30"
-                                    << "Status: Ovelle is up to date." << "Release Notes: Nothing new." << false;
-        QTest::newRow("up to date, longer") << "/same-long.json" << "Latest Version: 2.0.1.0"
-                                            << "Release Date: 2026-11-30" << "Status: Ovelle is up to date."
+        QTest::newRow("up to date") << "/same.json"
+                                    << "Latest Version: 2.0.1"
+                                    << "Release Date: 2026-11-30"
+                                    << "Status: Ovelle is up to date."
+                                    << "Release Notes: Nothing new." << false;
+        QTest::newRow("up to date, longer") << "/same-long.json"
+                                            << "Latest Version: 2.0.1.0"
+                                            << "Release Date: 2026-11-30"
+                                            << "Status: Ovelle is up to date."
                                             << "Release Notes: Nothing new." << false;
         QTest::newRow("update available")
-            << "/newer.json" << "Latest Version: 2.1" << "Release Date: 2026-12-10"
+            << "/newer.json"
+            << "Latest Version: 2.1"
+            << "Release Date: 2026-12-10"
             << "Status: Update available. Ovelle 2.1 is newer than the installed 2.0.1."
             << "Release Notes: Faster start.\n<b>Not bold</b>" << true;
         QTest::newRow("development version")
-            << "/older.json" << "Latest Version: 2.0.0" << "Release Date: 2026-01-01"
+            << "/older.json"
+            << "Latest Version: 2.0.0"
+            << "Release Date: 2026-01-01"
             << "Status: This installed version is newer than the currently published release."
             << "Release Notes: Old." << false;
         QTest::newRow("empty date and notes")
-            << "/bare.json" << "Latest Version: 2.1" << "Release Date: Not provided"
+            << "/bare.json"
+            << "Latest Version: 2.1"
+            << "Release Date: Not provided"
             << "Status: Update available. Ovelle 2.1 is newer than the installed 2.0.1."
             << "Release Notes: No release notes provided." << true;
-        QTest::newRow("validation failure") << "/invalid.json" << "Latest Version: Unavailable"
-                                            << "Release Date: Unavailable"
-                                            << "Status: Update check failed. Manifest download URL is empty."
-                                            << "Release Notes: Unavailable" << false;
-        QTest::newRow("not found") << "/missing.json" << "Latest Version: Unavailable" << "Release Date: Unavailable"
-                                   << "Status: Update check failed. Update server returned HTTP 404."
-                                   << "Release Notes: Unavailable" << false;
+        QTest::newRow("validation failure")
+            << "/invalid.json"
+            << "Latest Version: Unavailable"
+            << "Release Date: Unavailable"
+            << "Status: Update check failed. Manifest download URL is empty."
+            << "Release Notes: Unavailable" << false;
+        QTest::newRow("not found")
+            << "/missing.json"
+            << "Latest Version: Unavailable"
+            << "Release Date: Unavailable"
+            << "Status: Update check failed. Update server returned HTTP 404."
+            << "Release Notes: Unavailable" << false;
     }
     void outcome_texts() {
         QFETCH(QString, path);
@@ -126,7 +148,8 @@ private slots:
         QCOMPARE(p.check_text, QStringLiteral("Check For Updates"));
         QCOMPARE(p.install_enabled, install);
         QCOMPARE(p.remembered, install);
-        QCOMPARE(window->update_installed_version->text(), QStringLiteral("Installed Version: 2.0.1"));
+        QCOMPARE(window->update_installed_version->text(),
+                 QStringLiteral("Installed Version: 2.0.1"));
     }
 
     void unreachable_and_unexpected_failures() {
@@ -134,8 +157,10 @@ private slots:
             "http://127.0.0.1:" + std::to_string(refused_port()) + "/update.json", "");
         window->check_updates_button->click();
         QTRY_VERIFY_WITH_TIMEOUT(window->check_updates_button->isEnabled(), 20000);
-        QVERIFY(window->update_status->text().startsWith("Status: Update check failed. Could not reach update server: "));
-        QCOMPARE(window->update_latest_version->text(), QStringLiteral("Latest Version: Unavailable"));
+        QVERIFY(window->update_status->text().startsWith(
+            "Status: Update check failed. Could not reach update server: "));
+        QCOMPARE(window->update_latest_version->text(),
+                 QStringLiteral("Latest Version: Unavailable"));
         QVERIFY(!window->install_update_button->isEnabled());
 
         RawServer reset([](int fd, const std::atomic<bool>&) {
@@ -148,7 +173,8 @@ private slots:
             "http://127.0.0.1:" + std::to_string(reset.port()) + "/update.json", "");
         window->check_updates_button->click();
         QTRY_VERIFY_WITH_TIMEOUT(window->check_updates_button->isEnabled(), 20000);
-        QVERIFY2(window->update_status->text().startsWith("Status: Update check failed. Unexpected update check error: "),
+        QVERIFY2(window->update_status->text().startsWith(
+                     "Status: Update check failed. Unexpected update check error: "),
                  qPrintable(window->update_status->text()));
         QCOMPARE(window->check_updates_button->text(), QStringLiteral("Check For Updates"));
     }
@@ -160,7 +186,8 @@ private slots:
         window->install_update_button->click();
         window->install_update_button->click();
         QDesktopServices::unsetUrlHandler("https");
-        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl(ovelle::PROJECT_URL), QUrl(ovelle::PROJECT_URL)}));
+        QCOMPARE(catcher.opened,
+                 (QList<QUrl>{QUrl(ovelle::PROJECT_URL), QUrl(ovelle::PROJECT_URL)}));
         QVERIFY(window->install_update_button->isEnabled());
         QVERIFY(window->available_update.has_value());
 

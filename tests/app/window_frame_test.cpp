@@ -1,10 +1,10 @@
 // The window in-process: start-up, both sessions, nav bar, tray, close and exit.
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QMenu>
 #include <QWebEngineProfile>
 
 #include "window_harness.h"
@@ -16,7 +16,8 @@ class WindowFrameTest : public WindowTestCase {
     Q_OBJECT
 
     bool loaded(QWebEngineView* view) {
-        return QTest::qWaitFor([&] { return view->url() == QUrl(ovelle::WEBUI_URL) && webui->loads() > 0; }, 15000);
+        return QTest::qWaitFor(
+            [&] { return view->url() == QUrl(ovelle::WEBUI_URL) && webui->loads() > 0; }, 15000);
     }
 
 private slots:
@@ -34,14 +35,18 @@ private slots:
         QVERIFY(window->private_browser->url().isEmpty());
         QCOMPARE(window->browser_stack->indexOf(window->persistent_browser), 0);
         QCOMPARE(window->browser_stack->indexOf(window->private_browser), 1);
-        QCOMPARE(window->persistent_profile->storageName(), QStringLiteral("OvellePersistentProfile"));
-        QCOMPARE(window->persistent_profile->persistentStoragePath(), ovelle::paths().WEB_STORAGE_DIR);
+        QCOMPARE(window->persistent_profile->storageName(),
+                 QStringLiteral("OvellePersistentProfile"));
+        QCOMPARE(window->persistent_profile->persistentStoragePath(),
+                 ovelle::paths().WEB_STORAGE_DIR);
         QCOMPARE(window->persistent_profile->cachePath(), ovelle::paths().WEB_CACHE_DIR);
         QCOMPARE(window->persistent_profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
-        QCOMPARE(window->persistent_profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
+        QCOMPARE(window->persistent_profile->persistentCookiesPolicy(),
+                 QWebEngineProfile::ForcePersistentCookies);
         QVERIFY(window->private_profile->isOffTheRecord());
         QCOMPARE(window->private_profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
-        QCOMPARE(window->private_profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+        QCOMPARE(window->private_profile->persistentCookiesPolicy(),
+                 QWebEngineProfile::NoPersistentCookies);
         QCOMPARE(window->persistent_page->profile(), window->persistent_profile);
         QCOMPARE(window->private_page->parent(), window->private_browser);
     }
@@ -66,7 +71,8 @@ private slots:
         QCOMPARE(window->active_browser(), shown);
         QCOMPARE(shown->url(), QUrl(ovelle::WEBUI_URL));
         QVERIFY(other->url().isEmpty());
-        QCOMPARE(root->read("data/settings.json"), "{\"browser_session_persistence\": " + stored + "}");
+        QCOMPARE(root->read("data/settings.json"),
+                 "{\"browser_session_persistence\": " + stored + "}");
     }
 
     void persistent_login_survives_a_restart() {
@@ -79,7 +85,8 @@ private slots:
         const int before = webui->loads();
         window = open_window();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
-        QCOMPARE(webui->last_load().signed_in_as, std::string("ada"));  // the session cookie came back
+        QCOMPARE(webui->last_load().signed_in_as,
+                 std::string("ada"));  // the session cookie came back
         QCOMPARE(webui->last_load().local_storage, std::string("signed-in"));
     }
 
@@ -114,16 +121,20 @@ private slots:
         QCOMPARE(window->brand_icon->objectName(), QStringLiteral("BrandIcon"));
         QCOMPARE(window->brand_icon->size(), QSize(42, 42));
         QVERIFY(!window->brand_icon->pixmap().isNull());
-        QVERIFY(window->brand_icon->pixmap().width() <= 42 && window->brand_icon->pixmap().height() <= 42);
+        QVERIFY(window->brand_icon->pixmap().width() <= 42 &&
+                window->brand_icon->pixmap().height() <= 42);
         QCOMPARE(window->findChild<QLabel*>("AppTitle")->text(), QStringLiteral("OVELLE"));
-        QCOMPARE(window->findChild<QLabel*>("AppSubtitle")->text(), QStringLiteral("Virtual Assistant 2.0.1"));
-        const std::pair<QPushButton*, QString> buttons[] = {{window->refresh_button, "RefreshButton"},
-                                                            {window->settings_button, "SettingsButton"},
-                                                            {window->exit_button, "ExitButton"}};
+        QCOMPARE(window->findChild<QLabel*>("AppSubtitle")->text(),
+                 QStringLiteral("Virtual Assistant 2.0.1"));
+        const std::pair<QPushButton*, QString> buttons[] = {
+            {window->refresh_button, "RefreshButton"},
+            {window->settings_button, "SettingsButton"},
+            {window->exit_button, "ExitButton"}};
         QStringList order;
         for (int i = 0; i < nav->layout()->count(); ++i)
             if (QWidget* w = nav->layout()->itemAt(i)->widget()) order << w->objectName();
-        QCOMPARE(order, (QStringList{"BrandIcon", "AppTitle", "AppSubtitle", "RefreshButton", "SettingsButton", "ExitButton"}));
+        QCOMPARE(order, (QStringList{"BrandIcon", "AppTitle", "AppSubtitle", "RefreshButton",
+                                     "SettingsButton", "ExitButton"}));
         for (const auto& [button, name] : buttons) QCOMPARE(button->objectName(), name);
         QCOMPARE(window->refresh_button->text(), QStringLiteral("Reload"));
         QCOMPARE(window->pages->objectName(), QStringLiteral("PageStack"));
@@ -149,7 +160,8 @@ private slots:
         QVERIFY(window->tray_icon->isVisible());
         QCOMPARE(window->persistent_browser->url(), QUrl(ovelle::WEBUI_URL));
 
-        for (auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+        for (auto reason :
+             {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
             emit window->tray_icon->activated(reason);
             QTest::qWait(100);
             QVERIFY(!window->isVisible());
@@ -201,13 +213,16 @@ private slots:
         root->write("assets/css/default.qss", "QWidget#NavBar { background: rgb(4, 5, 6); }");
         window->refresh_page();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
-        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
+        QCOMPARE(qApp->styleSheet(),
+                 QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
         root->write("assets/css/default.qss", "");
         window->refresh_page();
-        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
+        QCOMPARE(qApp->styleSheet(),
+                 QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
         QFile::remove(root->at("assets/css/default.qss"));
         window->refresh_page();
-        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
+        QCOMPARE(qApp->styleSheet(),
+                 QStringLiteral("QWidget#NavBar { background: rgb(4, 5, 6); }"));
         QCOMPARE(window->pages->currentWidget(), window->browser_page);
     }
 

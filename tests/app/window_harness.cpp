@@ -1,8 +1,8 @@
 #include "window_harness.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QDirIterator>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace testing_support {
@@ -16,14 +16,16 @@ void prepare_test_process(const QString& home) {
     }
     const QString runtime = home + "/runtime";
     QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 }
 
 namespace {
 
 void copy_tree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         const QString target = to + "/" + QDir(from).relativeFilePath(file);
@@ -116,18 +118,26 @@ QVariant run_js(QWebEnginePage* page, const QString& script) {
         result = v;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("script did not finish: %s", qPrintable(script));
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("script did not finish: %s", qPrintable(script));
     return result;
 }
 
 void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name) {
     const int before = webui.loads();
-    if (!QTest::qWaitFor([&] { return run_js(view->page(), "!!document.getElementById('login')").toBool(); }, 10000))
+    if (!QTest::qWaitFor(
+            [&] { return run_js(view->page(), "!!document.getElementById('login')").toBool(); },
+            10000))
         qWarning("no sign-in form in %s", qPrintable(view->url().toString()));
     run_js(view->page(), QStringLiteral("document.getElementById('name').value = '%1';"
                                         "document.getElementById('login').submit(); true")
                              .arg(name));
-    if (!QTest::qWaitFor([&] { return webui.loads() > before && webui.last_load().signed_in_as == name.toStdString(); }, 15000))
+    if (!QTest::qWaitFor(
+            [&] {
+                return webui.loads() > before &&
+                       webui.last_load().signed_in_as == name.toStdString();
+            },
+            15000))
         qWarning("the stand-in never saw %s signed in", qPrintable(name));
 }
 

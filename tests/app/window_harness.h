@@ -54,7 +54,10 @@ public:
     // The next box gets this answer; boxes without a queued answer get Enter.
     void then(Answer answer) { answers_.push_back(std::move(answer)); }
     const std::vector<Seen>& seen() const { return seen_; }
-    void clear() { seen_.clear(); answers_.clear(); }
+    void clear() {
+        seen_.clear();
+        answers_.clear();
+    }
 
     static Answer press(const QString& label);
     static Answer key(Qt::Key key);
@@ -104,15 +107,15 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
 
 }  // namespace testing_support
 
-#define OVELLE_WINDOW_TEST_MAIN(TestClass)                                              \
-    int main(int argc, char** argv) {                                                  \
-        QTemporaryDir home;                                                            \
-        testing_support::prepare_test_process(home.path());                            \
-        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \
-        QApplication app(argc, argv);                                                  \
-        app.setQuitOnLastWindowClosed(false);                                          \
-        app.setApplicationName(ovelle::APP_NAME);                                      \
-        app.setOrganizationName(ovelle::ORGANIZATION_NAME);                            \
-        TestClass test;                                                                \
-        return QTest::qExec(&test, argc, argv);                                        \
+#define OVELLE_WINDOW_TEST_MAIN(TestClass)                      \
+    int main(int argc, char** argv) {                           \
+        QTemporaryDir home;                                     \
+        testing_support::prepare_test_process(home.path());     \
+        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
+        QApplication app(argc, argv);                           \
+        app.setQuitOnLastWindowClosed(false);                   \
+        app.setApplicationName(ovelle::APP_NAME);               \
+        app.setOrganizationName(ovelle::ORGANIZATION_NAME);     \
+        TestClass test;                                         \
+        return QTest::qExec(&test, argc, argv);                 \
     }

@@ -73,19 +73,23 @@ TEST(JsonReader, ReadsNonFiniteWordsAndEscapes) {
 
 TEST(JsonWriter, SpellsNumbersInShortestRoundTripForm) {
     const std::pair<double, const char*> cases[] = {
-        {1.0, "1.0"},       {0.1, "0.1"},         {1e16, "1e+16"},     {1e15, "1000000000000000.0"},
-        {1e-5, "1e-05"},    {0.0001, "0.0001"},   {-0.0, "-0.0"},      {2.5, "2.5"},
-        {1.5e300, "1.5e+300"}, {123.456, "123.456"}, {5e-324, "5e-324"}, {-1e22, "-1e+22"},
+        {1.0, "1.0"},          {0.1, "0.1"},
+        {1e16, "1e+16"},       {1e15, "1000000000000000.0"},
+        {1e-5, "1e-05"},       {0.0001, "0.0001"},
+        {-0.0, "-0.0"},        {2.5, "2.5"},
+        {1.5e300, "1.5e+300"}, {123.456, "123.456"},
+        {5e-324, "5e-324"},    {-1e22, "-1e+22"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(json::format_number(value), text);
 }
 
 TEST(JsonReader, TruthOfValues) {
     const std::pair<const char*, bool> cases[] = {
-        {"false", false}, {"null", false}, {"0", false},     {"-0", false},   {"0.0", false},
-        {"-0.0", false},  {"\"\"", false}, {"[]", false},    {"{}", false},   {"true", true},
-        {"NaN", true},    {"-Infinity", true}, {"\"false\"", true}, {"\"0\"", true},
-        {"\" \"", true},  {"[0]", true},   {"{\"a\":0}", true}, {"1e-300", true},
+        {"false", false},    {"null", false},  {"0", false},    {"-0", false},
+        {"0.0", false},      {"-0.0", false},  {"\"\"", false}, {"[]", false},
+        {"{}", false},       {"true", true},   {"NaN", true},   {"-Infinity", true},
+        {"\"false\"", true}, {"\"0\"", true},  {"\" \"", true}, {"[0]", true},
+        {"{\"a\":0}", true}, {"1e-300", true},
     };
     for (const auto& [text, truth] : cases) {
         const auto parsed = json::parse(text);

@@ -56,7 +56,8 @@ private slots:
             window->clear_browser_profile_data();
             after_action();
             for (int i = 0; i < 2; ++i) {
-                window->theme_combo->setCurrentIndex((window->theme_combo->currentIndex() + 1) % window->theme_combo->count());
+                window->theme_combo->setCurrentIndex((window->theme_combo->currentIndex() + 1) %
+                                                     window->theme_combo->count());
                 after_action();
             }
             boxes->then(MessageBoxAnswerer::press("Reset To Default"));
@@ -69,8 +70,9 @@ private slots:
         QCOMPARE(information, 2 * rounds);  // no warning ever: every action completed
         QTest::qWait(1000);
         const long pss_at_end = tree_pss_kib(getpid());
-        qInfo("%d actions; PSS of the process tree after 20: %ld KiB, at the end: %ld KiB (%.1f%%)", actions,
-              pss_after_warm_up, pss_at_end, 100.0 * (pss_at_end - pss_after_warm_up) / pss_after_warm_up);
+        qInfo("%d actions; PSS of the process tree after 20: %ld KiB, at the end: %ld KiB (%.1f%%)",
+              actions, pss_after_warm_up, pss_at_end,
+              100.0 * (pss_at_end - pss_after_warm_up) / pss_after_warm_up);
         if (rounds >= 25) QVERIFY(pss_at_end <= pss_after_warm_up * 1.10);
     }
 };

@@ -19,9 +19,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     const SpawnArguments spawn(argv, extra_env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&pid_, spawn.argv()[0], &actions, nullptr, spawn.argv(), spawn.envp()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, spawn.argv()[0], &actions, nullptr, spawn.argv(), spawn.envp()) != 0)
+        pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -32,7 +34,9 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-bool ChildProcess::running() { return pid_ > 0 && !wait_for_exit(0); }
+bool ChildProcess::running() {
+    return pid_ > 0 && !wait_for_exit(0);
+}
 
 std::optional<int> ChildProcess::wait_for_exit(int timeout_ms) {
     if (status_ || pid_ <= 0) return status_;
@@ -48,6 +52,8 @@ std::optional<int> ChildProcess::wait_for_exit(int timeout_ms) {
     }
 }
 
-std::string command_output(const std::vector<std::string>& argv) { return run_process(argv).out; }
+std::string command_output(const std::vector<std::string>& argv) {
+    return run_process(argv).out;
+}
 
 }  // namespace testing_support

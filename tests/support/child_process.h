@@ -12,7 +12,8 @@ namespace testing_support {
 
 class ChildProcess {
 public:
-    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env = {},
+    ChildProcess(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& extra_env = {},
                  const std::string& output_file = "/dev/null");
     ~ChildProcess();  // kills it if it still runs
 

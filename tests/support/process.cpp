@@ -38,7 +38,8 @@ ProcessResult run_process(const std::vector<std::string>& argv,
 
     const SpawnArguments spawn(argv, extra_env);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, spawn.argv()[0], &actions, nullptr, spawn.argv(), spawn.envp());
+    const int spawned =
+        posix_spawn(&pid, spawn.argv()[0], &actions, nullptr, spawn.argv(), spawn.envp());
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -17,7 +17,8 @@ struct ProcessResult {
 // form posix_spawn takes; the texts live as long as this object.
 class SpawnArguments {
 public:
-    SpawnArguments(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env);
+    SpawnArguments(const std::vector<std::string>& argv,
+                   const std::map<std::string, std::string>& extra_env);
     char* const* argv() const { return argv_.data(); }
     char* const* envp() const { return envp_.data(); }
 

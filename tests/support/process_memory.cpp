@@ -19,7 +19,8 @@ long tree_pss_kib(pid_t root) {
             const long pid = std::strtol(entry->d_name, &end, 10);
             if (*end != '\0' || pid <= 0) continue;
             std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            std::string text((std::istreambuf_iterator<char>(stat)),
+                             std::istreambuf_iterator<char>());
             const auto close = text.rfind(')');
             if (close == std::string::npos) continue;
             std::istringstream fields(text.substr(close + 2));

@@ -23,11 +23,20 @@ std::string escape_html(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -64,15 +73,20 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
             }
         }
         changed_.notify_all();
-        std::string body = "<!doctype html><html><head><meta charset='utf-8'><title>Open WebUI</title><style>";
+        std::string body =
+            "<!doctype html><html><head><meta charset='utf-8'><title>Open WebUI</title><style>";
         body += PAGE_STYLE;
-        body += "</style></head><body><header>Open WebUI &middot; local stand-in</header><main><div class='card'>";
+        body +=
+            "</style></head><body><header>Open WebUI &middot; local stand-in</header><main><div "
+            "class='card'>";
         if (name.empty()) {
-            body += "<h2>Sign in</h2><form id='login' method='post' action='/login'>"
-                    "<input id='name' name='name' placeholder='Name'>"
-                    "<button type='submit'>Sign in</button></form>";
+            body +=
+                "<h2>Sign in</h2><form id='login' method='post' action='/login'>"
+                "<input id='name' name='name' placeholder='Name'>"
+                "<button type='submit'>Sign in</button></form>";
         } else {
-            body += "<h2 id='who'>Signed in as " + escape_html(name) + "</h2>"
+            body += "<h2 id='who'>Signed in as " + escape_html(name) +
+                    "</h2>"
                     "<div class='bubble'>How can I help you today?</div>"
                     "<div class='bubble'>Your conversations stay on this machine.</div>";
         }
@@ -81,9 +95,11 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         if (name.empty() && !auto_login.empty())
             body += "addEventListener('load', () => { document.getElementById('name').value = '" +
                     auto_login + "'; document.getElementById('login').submit(); });";
-        if (reload) body += "addEventListener('load', () => setTimeout(() => location.reload(), 20));";
-        body += "addEventListener('load', () => { fetch('/beacon?ls=' + "
-                "encodeURIComponent(localStorage.getItem('ovelle-test') || '')); });";
+        if (reload)
+            body += "addEventListener('load', () => setTimeout(() => location.reload(), 20));";
+        body +=
+            "addEventListener('load', () => { fetch('/beacon?ls=' + "
+            "encodeURIComponent(localStorage.getItem('ovelle-test') || '')); });";
         body += "</script></body></html>";
         response.set_content(body, "text/html; charset=utf-8");
     });

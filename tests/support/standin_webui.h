@@ -25,7 +25,7 @@ public:
 
     struct Visit {
         std::string path;
-        std::string signed_in_as;  // empty when the request carried no valid session
+        std::string signed_in_as;   // empty when the request carried no valid session
         std::string local_storage;  // what the page reported from localStorage (beacon only)
     };
     std::vector<Visit> visits() const;

@@ -10,13 +10,19 @@
 
 namespace testing_support {
 
-std::string cert_dir() { return OVELLE_TEST_CERT_DIR; }
-std::string trusted_ca() { return cert_dir() + "/trusted-ca.pem"; }
+std::string cert_dir() {
+    return OVELLE_TEST_CERT_DIR;
+}
+std::string trusted_ca() {
+    return cert_dir() + "/trusted-ca.pem";
+}
 
 TestServer::TestServer(Tls tls) {
     const std::string dir = cert_dir() + "/";
     switch (tls) {
-        case Tls::none: server_ = std::make_unique<httplib::Server>(); break;
+        case Tls::none:
+            server_ = std::make_unique<httplib::Server>();
+            break;
         case Tls::trusted:
             server_ = std::make_unique<httplib::SSLServer>((dir + "server.pem").c_str(),
                                                            (dir + "server-key.pem").c_str());
@@ -31,7 +37,8 @@ TestServer::TestServer(Tls tls) {
             break;
     }
     https_ = tls != Tls::none;
-    if (!server_->is_valid()) throw std::runtime_error("test server could not load its certificate");
+    if (!server_->is_valid())
+        throw std::runtime_error("test server could not load its certificate");
 }
 
 TestServer::~TestServer() {
@@ -67,7 +74,8 @@ void TestServer::stall(std::chrono::seconds at_most) {
 std::string TestServer::manifest(const std::string& version, const std::string& release_date,
                                  const std::string& notes) {
     return R"({"app": "Ovelle", "version": ")" + version + R"(", "release_date": ")" +
-           release_date + R"(", "download": "https://example.invalid/ovelle.tar.gz", "sha256": "", "notes": ")" +
+           release_date +
+           R"(", "download": "https://example.invalid/ovelle.tar.gz", "sha256": "", "notes": ")" +
            notes + R"("})";
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-
 #include <httplib.h>
 
 namespace testing_support {

@@ -21,7 +21,8 @@ protected:
             });
         };
         serve("/plain.json", TestServer::manifest("2.1.0"));
-        serve("/full.json", TestServer::manifest("2.1.0", "2026-12-01", "Faster start.\\nNew themes."));
+        serve("/full.json",
+              TestServer::manifest("2.1.0", "2026-12-01", "Faster start.\\nNew themes."));
         serve("/same.json", TestServer::manifest("2.0.1"));
         serve("/invalid.json", R"({"app": "Ovelle", "version": "2.1.0", "release_date": "",
             "download": "", "sha256": "", "notes": ""})");
@@ -41,7 +42,8 @@ TEST_F(Checker, ReportsAnAvailableUpdateInThreeLines) {
     const auto r = check({"2.0.1", "--url", server.url("/plain.json")});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out,
-              "Installed Version: 2.0.1\nLatest Version:    2.1.0\nStatus:            Update available.\n");
+              "Installed Version: 2.0.1\nLatest Version:    2.1.0\nStatus:            Update "
+              "available.\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -49,12 +51,14 @@ TEST_F(Checker, ReportWithDateNotesAndBlanksKept) {
     const auto r = check({" 2.1.0 ", "--url=" + server.url("/full.json")});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out,
-              "Installed Version:  2.1.0 \nLatest Version:    2.1.0\nStatus:            Ovelle is up to date.\n"
+              "Installed Version:  2.1.0 \nLatest Version:    2.1.0\nStatus:            Ovelle is "
+              "up to date.\n"
               "Release Date:      2026-12-01\n\nRelease Notes:\nFaster start.\nNew themes.\n");
 }
 
 TEST_F(Checker, LastUrlCounts) {
-    const auto r = check({"2.0.2", "--url", server.url("/missing"), "--url", server.url("/same.json")});
+    const auto r =
+        check({"2.0.2", "--url", server.url("/missing"), "--url", server.url("/same.json")});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_NE(r.out.find("Installed version is newer than published release."), std::string::npos);
 }
@@ -101,7 +105,8 @@ TEST_F(Checker, HelpGoesToStandardOutput) {
         const auto r = check({flag});
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.out.find("Check for Ovelle updates."), std::string::npos);
-        EXPECT_NE(r.out.find("Currently installed Ovelle version, for example 2.0.1"), std::string::npos);
+        EXPECT_NE(r.out.find("Currently installed Ovelle version, for example 2.0.1"),
+                  std::string::npos);
         EXPECT_NE(r.out.find("Update manifest URL"), std::string::npos);
         EXPECT_EQ(r.err, "");
     }

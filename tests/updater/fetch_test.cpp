@@ -13,7 +13,9 @@ using testing_support::TestServer;
 
 const std::string GOOD = TestServer::manifest("2.1.0", "2026-12-01", "Fixes");
 
-updater::FetchOptions trusting_test_ca() { return {testing_support::trusted_ca()}; }
+updater::FetchOptions trusting_test_ca() {
+    return {testing_support::trusted_ca()};
+}
 
 // The message of the UpdateError that fetching gives, or a note of what happened instead.
 std::string fetch_failure(const std::string& url, const updater::FetchOptions& options = {}) {
@@ -27,7 +29,9 @@ std::string fetch_failure(const std::string& url, const updater::FetchOptions& o
     }
 }
 
-bool is_transport_failure(const std::string& message) { return message.rfind("(transport) ", 0) == 0; }
+bool is_transport_failure(const std::string& message) {
+    return message.rfind("(transport) ", 0) == 0;
+}
 
 void read_request(int fd) {
     std::string request;
@@ -41,16 +45,19 @@ void read_request(int fd) {
     }
 }
 
-void send_text(int fd, const std::string& text) { send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+void send_text(int fd, const std::string& text) {
+    send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+}
 
 class Fetch : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& http = server.http();
-        http.Get("/update.json", [this](const httplib::Request& request, httplib::Response& response) {
-            seen_headers = request.headers;
-            response.set_content(GOOD, "application/json");
-        });
+        http.Get("/update.json",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     seen_headers = request.headers;
+                     response.set_content(GOOD, "application/json");
+                 });
         const auto body = [&http](const char* path, std::string text) {
             http.Get(path, [text](const httplib::Request&, httplib::Response& response) {
                 response.set_content(text, "application/json");
@@ -64,19 +71,21 @@ protected:
         body("/nested.json", std::string(100000, '[') + std::string(100000, ']'));
         http.Get("/gigabyte.json", [](const httplib::Request&, httplib::Response& response) {
             const size_t size = size_t(1) << 30;
-            response.set_content_provider(size, "application/json",
-                                          [](size_t offset, size_t length, httplib::DataSink& sink) {
-                                              static const std::string zeros(64 * 1024, ' ');
-                                              (void)offset;
-                                              return sink.write(zeros.data(), std::min(length, zeros.size()));
-                                          });
+            response.set_content_provider(
+                size, "application/json",
+                [](size_t offset, size_t length, httplib::DataSink& sink) {
+                    static const std::string zeros(64 * 1024, ' ');
+                    (void)offset;
+                    return sink.write(zeros.data(), std::min(length, zeros.size()));
+                });
         });
         http.Get("/trickle.json", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
-                sink.write(" ", 1);  // one byte, then a pause just under the per-wait limit
-                server.stall(std::chrono::seconds(9));
-                return true;
-            });
+            response.set_chunked_content_provider(
+                "application/json", [this](size_t, httplib::DataSink& sink) {
+                    sink.write(" ", 1);  // one byte, then a pause just under the per-wait limit
+                    server.stall(std::chrono::seconds(9));
+                    return true;
+                });
         });
         http.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/update.json", 301);
@@ -87,11 +96,12 @@ protected:
         http.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/loop", 302);
         });
-        http.Get(R"(/chain/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
-            const int left = std::stoi(request.matches[1]);
-            response.set_redirect(left == 0 ? "/update.json" : "/chain/" + std::to_string(left - 1),
-                                  302);
-        });
+        http.Get(R"(/chain/(\d+))",
+                 [](const httplib::Request& request, httplib::Response& response) {
+                     const int left = std::stoi(request.matches[1]);
+                     response.set_redirect(
+                         left == 0 ? "/update.json" : "/chain/" + std::to_string(left - 1), 302);
+                 });
         http.Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("ftp://127.0.0.1/update.json", 302);
         });
@@ -107,15 +117,15 @@ protected:
             response.set_content(GOOD, "application/json");
         });
         http.Get("/stall-mid-body", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider(
-                "application/json", [this](size_t offset, httplib::DataSink& sink) {
-                    if (offset > 0) {
-                        server.stall();
-                        return false;
-                    }
-                    sink.write("{\"app\": ", 8);
-                    return true;
-                });
+            response.set_chunked_content_provider("application/json",
+                                                  [this](size_t offset, httplib::DataSink& sink) {
+                                                      if (offset > 0) {
+                                                          server.stall();
+                                                          return false;
+                                                      }
+                                                      sink.write("{\"app\": ", 8);
+                                                      return true;
+                                                  });
         });
         server.start();
     }
@@ -152,7 +162,8 @@ TEST_F(Fetch, FailuresOfTheResponse) {
         {"/gigabyte.json", "Update manifest is too large."},
         {"/nested.json", "Update manifest is not valid JSON."},
     };
-    for (const auto& [path, message] : cases) EXPECT_EQ(fetch_failure(server.url(path)), message) << path;
+    for (const auto& [path, message] : cases)
+        EXPECT_EQ(fetch_failure(server.url(path)), message) << path;
 }
 
 TEST(FetchAddress, AddressesThatCannotBeUsed) {
@@ -184,7 +195,8 @@ TEST(FetchTls, VerifiesCertificateAndHostName) {
     }
     EXPECT_EQ(fetch_failure(good.url("/update.json"), trusting_test_ca()), "(no failure)");
     // Without the test CA the system's authorities do not know the server.
-    EXPECT_EQ(fetch_failure(good.url("/update.json")).rfind("Could not reach update server: ", 0), 0u);
+    EXPECT_EQ(fetch_failure(good.url("/update.json")).rfind("Could not reach update server: ", 0),
+              0u);
     const std::string mismatch = fetch_failure(wrong_host.url("/update.json"), trusting_test_ca());
     EXPECT_EQ(mismatch.rfind("Could not reach update server: ", 0), 0u) << mismatch;
     const std::string stranger = fetch_failure(untrusted.url("/update.json"), trusting_test_ca());
@@ -239,9 +251,8 @@ TEST(FetchTimeout, StalledHandshakeIsAFailureToReach) {
         for (int i = 0; i < 150 && !stopping; ++i) usleep(100000);
     });
     const auto started = std::chrono::steady_clock::now();
-    const std::string message =
-        fetch_failure("https://127.0.0.1:" + std::to_string(mute.port()) + "/update.json",
-                      trusting_test_ca());
+    const std::string message = fetch_failure(
+        "https://127.0.0.1:" + std::to_string(mute.port()) + "/update.json", trusting_test_ca());
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(message.rfind("Could not reach update server: ", 0), 0u) << message;
     EXPECT_NE(message.find("time"), std::string::npos) << message;

@@ -11,7 +11,8 @@ json::Object manifest_from(const std::string& text) {
     return parsed.value.as_object();
 }
 
-constexpr const char* GOOD_TAIL = R"("release_date": "", "download": "d", "sha256": "", "notes": ""})";
+constexpr const char* GOOD_TAIL =
+    R"("release_date": "", "download": "d", "sha256": "", "notes": ""})";
 
 TEST(ManifestValidation, FailuresInTheirFixedOrder) {
     const std::pair<std::string, std::string> cases[] = {
@@ -26,10 +27,12 @@ TEST(ManifestValidation, FailuresInTheirFixedOrder) {
          "Manifest field 'app' must be a string."},
         {R"({"app": "", "version": "2", "release_date": "", "download": "d", "sha256": "", "notes": 5})",
          "Manifest field 'notes' must be a string."},
-        {std::string(R"({"app": "", "version": "bad", )") + GOOD_TAIL, "Manifest app name is empty."},
+        {std::string(R"({"app": "", "version": "bad", )") + GOOD_TAIL,
+         "Manifest app name is empty."},
         {R"({"app": "A", "version": "bad", "release_date": "", "download": "", "sha256": "", "notes": ""})",
          "Unsupported version format: 'bad'"},
-        {std::string(R"({"app": "A", "version": "   ", )") + GOOD_TAIL, "Manifest version is empty."},
+        {std::string(R"({"app": "A", "version": "   ", )") + GOOD_TAIL,
+         "Manifest version is empty."},
         {std::string(R"({"app": "A", "version": " 2.1-beta ", )") + GOOD_TAIL,
          "Unsupported version format: '2.1-beta'"},
         {R"({"app": "A", "version": "2", "release_date": "", "download": " ", "sha256": "", "notes": ""})",

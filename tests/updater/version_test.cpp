@@ -62,10 +62,10 @@ TEST(QuotedForm, EscapesByCategory) {
         {"back\\slash", "'back\\\\slash'"},
         {"t\tn\nr\r", "'t\\tn\\nr\\r'"},
         {"\x01\x7f", "'\\x01\\x7f'"},
-        {"\xC2\xA0", "'\\xa0'"},             // no-break space: Zs
-        {"\xC2\xAD", "'\\xad'"},             // soft hyphen: Cf
-        {"\xE2\x80\x8B", "'\\u200b'"},       // zero-width space: Cf
-        {"\xE2\x80\xA8", "'\\u2028'"},       // line separator
+        {"\xC2\xA0", "'\\xa0'"},                // no-break space: Zs
+        {"\xC2\xAD", "'\\xad'"},                // soft hyphen: Cf
+        {"\xE2\x80\x8B", "'\\u200b'"},          // zero-width space: Cf
+        {"\xE2\x80\xA8", "'\\u2028'"},          // line separator
         {"\xF3\xA0\x80\x81", "'\\U000e0001'"},  // language tag: Cf
         {"\xC3\xA9\xE6\x97\xA5", "'\xC3\xA9\xE6\x97\xA5'"},
     };
@@ -83,16 +83,18 @@ TEST(Report, LinesAndOptionalParts) {
         o.set("notes", notes);
         return updater::parse_update_info(o);
     };
-    EXPECT_EQ(updater::format_update_status("2.0.1", updater::UpdateStatus::update_available,
-                                            info("", "")),
-              "Installed Version: 2.0.1\nLatest Version:    2.1.0\nStatus:            Update available.");
+    EXPECT_EQ(
+        updater::format_update_status("2.0.1", updater::UpdateStatus::update_available,
+                                      info("", "")),
+        "Installed Version: 2.0.1\nLatest Version:    2.1.0\nStatus:            Update available.");
     EXPECT_EQ(updater::format_update_status(" 3 ", updater::UpdateStatus::development_version,
                                             info("2026-12-01", "one\ntwo")),
               "Installed Version:  3 \nLatest Version:    2.1.0\n"
               "Status:            Installed version is newer than published release.\n"
               "Release Date:      2026-12-01\n\nRelease Notes:\none\ntwo");
     EXPECT_EQ(updater::format_update_status("2.1", updater::UpdateStatus::up_to_date, info("", "")),
-              "Installed Version: 2.1\nLatest Version:    2.1.0\nStatus:            Ovelle is up to date.");
+              "Installed Version: 2.1\nLatest Version:    2.1.0\nStatus:            Ovelle is up "
+              "to date.");
 }
 
 }  // namespace
