@@ -25,13 +25,24 @@ struct DataActionFailure {
     QString reason;
 };
 
-QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_error) {
+namespace {
+
+// Creates WEB_STORAGE_DIR and then WEB_CACHE_DIR; returns what failed and why, or nothing.
+QString make_profile_directories() {
     for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
         const QString reason = make_directories(dir);
-        if (!reason.isEmpty() && directory_error) {
-            *directory_error = QStringLiteral("Cannot create %1: %2").arg(dir, reason);
-            return nullptr;
-        }
+        if (!reason.isEmpty()) return QStringLiteral("Cannot create %1: %2").arg(dir, reason);
+    }
+    return {};
+}
+
+}  // namespace
+
+QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_error) {
+    const QString problem = make_profile_directories();
+    if (!problem.isEmpty() && directory_error) {
+        *directory_error = problem;
+        return nullptr;
     }
     auto* profile = new QWebEngineProfile(QStringLiteral("OvellePersistentProfile"), this);
     profile->setPersistentStoragePath(paths().WEB_STORAGE_DIR);
@@ -120,20 +131,10 @@ void OvelleWindow::toggle_browser_session_persistence() {
         _attach_persistent_view();
     }
 
-    const std::optional<json::Value> previous =
-        settings.contains(SESSION_KEY) ? std::optional<json::Value>(*settings.find(SESSION_KEY))
-                                       : std::nullopt;
+    const SettingsMapping before = settings;
     settings.set(SESSION_KEY, next);
     if (!_save_settings_or_warn()) {
-        // Keep memory and disk in agreement: nothing switched, nothing claimed.
-        if (previous) {
-            settings.set(SESSION_KEY, *previous);
-        } else {
-            SettingsMapping without;
-            for (const auto& [key, value] : settings.members())
-                if (key != SESSION_KEY) without.set(key, value);
-            settings = without;
-        }
+        settings = before;  // keep memory and disk in agreement: nothing switched, nothing claimed
         return;
     }
 
@@ -192,17 +193,14 @@ void OvelleWindow::_attach_persistent_view() {
 
 void OvelleWindow::_retire_web_profile_directory() {
     const QString retired = QDir(paths().DATA_DIR).filePath(QStringLiteral("web_profile.old"));
-    if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+    remove_tree(retired);  // nothing there is no error
     const QString refused = rename_directory(paths().WEB_PROFILE_DIR, retired);
     if (!refused.isEmpty())
         throw DataActionFailure{
             QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, refused)};
-    for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
-        const QString reason = make_directories(dir);
-        if (!reason.isEmpty())
-            throw DataActionFailure{QStringLiteral("Cannot create %1: %2").arg(dir, reason)};
-    }
-    if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+    if (const QString problem = make_profile_directories(); !problem.isEmpty())
+        throw DataActionFailure{problem};
+    remove_tree(retired);  // nothing there is no error
 }
 
 void OvelleWindow::_show_view_for_session_setting() {
@@ -245,7 +243,7 @@ void OvelleWindow::clear_browser_profile_data() {
 }
 
 SettingsMapping OvelleWindow::_default_settings() const {
-    return default_settings_mapping(relative_to_root(paths().DEFAULT_THEME).toStdString());
+    return default_settings();
 }
 
 void OvelleWindow::reset_all_data() {
@@ -264,18 +262,15 @@ void OvelleWindow::reset_all_data() {
     const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));
     QString failure;
     try {
-        if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+        remove_tree(retired);  // nothing there is no error
         const QString refused = rename_directory(paths().DATA_DIR, retired);
         if (!refused.isEmpty())
             throw DataActionFailure{
                 QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, refused)};
         settings = _default_settings();
         current_theme = paths().DEFAULT_THEME;
-        for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
-            const QString reason = make_directories(dir);
-            if (!reason.isEmpty())
-                throw DataActionFailure{QStringLiteral("Cannot create %1: %2").arg(dir, reason)};
-        }
+        if (const QString problem = make_profile_directories(); !problem.isEmpty())
+            throw DataActionFailure{problem};
         try {
             save_settings(settings);
         } catch (const SettingsSaveError& e) {
@@ -302,7 +297,7 @@ void OvelleWindow::reset_all_data() {
     private_browser->setUrl(QUrl(WEBUI_URL));
     browser_stack->setCurrentWidget(persistent_browser);
     _update_session_controls();
-    if (QFileInfo(retired).exists() || QFileInfo(retired).isSymLink()) remove_tree(retired);
+    remove_tree(retired);  // nothing there is no error
     QMessageBox::information(
         this, QStringLiteral("Reset Complete"),
         QStringLiteral("Ovelle's data directory has been reset to its default state."));

@@ -11,12 +11,22 @@
 
 namespace ovelle {
 
+namespace {
+std::string default_theme_setting() {
+    return relative_to_root(paths().DEFAULT_THEME).toStdString();
+}
+}  // namespace
+
+SettingsMapping default_settings() {
+    return default_settings_mapping(default_theme_setting());
+}
+
 SettingsMapping load_settings() {
-    const std::string default_theme = relative_to_root(paths().DEFAULT_THEME).toStdString();
+    const std::string default_theme = default_theme_setting();
     QFile file(paths().SETTINGS_FILE);
-    if (!file.open(QIODevice::ReadOnly)) return default_settings_mapping(default_theme);
+    if (!file.open(QIODevice::ReadOnly)) return default_settings();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return default_settings_mapping(default_theme);
+    if (file.error() != QFileDevice::NoError) return default_settings();
     return settings_from_file_text(std::string_view(bytes.constData(), bytes.size()),
                                    default_theme);
 }

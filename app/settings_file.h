@@ -13,6 +13,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The two defaults: browser_session_persistence true, then theme naming DEFAULT_THEME.
+SettingsMapping default_settings();
+
 // The defaults with the settings file merged in. Never fails: a missing, unreadable or
 // malformed file gives the defaults and is left as it is.
 SettingsMapping load_settings();

@@ -159,8 +159,9 @@ QString full_case_mapping(char32_t c, bool title) {
 
 namespace {
 
-// Title-cases `text` onto `out`; with `separators_as_spaces`, '_' and '-' count as spaces.
-void append_title_cased(QStringView text, QString& out, bool separators_as_spaces) {
+// Appends `text` to `out` with '_' and '-' as spaces, title-cased: a character after one that
+// is not a cased letter takes its title-case form, every other character its lower-case form.
+void append_title_cased(QStringView text, QString& out) {
     // Mappings beyond ASCII are looked up once per character and kept: ICU's title-casing
     // builds a word-break iterator on every call.
     static std::unordered_map<char32_t, std::pair<QString, QString>> cache;  // GUI thread only
@@ -168,7 +169,7 @@ void append_title_cased(QStringView text, QString& out, bool separators_as_space
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t u = text[i].unicode();
         if (u < 0x80) {
-            if (separators_as_spaces && (u == '_' || u == '-')) u = ' ';
+            if (u == '_' || u == '-') u = ' ';
             const bool letter = (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
             if (letter) u = previous_cased ? (u | 0x20) : (u & ~0x20);
             out += QChar(u);
@@ -191,13 +192,6 @@ void append_title_cased(QStringView text, QString& out, bool separators_as_space
 
 }  // namespace
 
-QString title_case(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    append_title_cased(text, out, false);
-    return out;
-}
-
 QString theme_display_name(const QString& path) {
     const QString css_dir = QDir::fromNativeSeparators(paths().CSS_DIR) + '/';
     const QString normal = QDir::fromNativeSeparators(path);
@@ -215,7 +209,7 @@ QString theme_display_name(const QString& path) {
     for (;;) {
         const qsizetype slash = relative.indexOf('/', start);
         const qsizetype stop = (slash < 0 || slash >= end) ? end : slash;
-        append_title_cased(QStringView(relative).mid(start, stop - start), name, true);
+        append_title_cased(QStringView(relative).mid(start, stop - start), name);
         if (stop == end) break;
         name += QStringLiteral(" / ");
         start = stop + 1;

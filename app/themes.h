@@ -30,8 +30,4 @@ QString tidy_theme_path(const QString& path);
 // file with a .qss extension (any case), joined to ROOT; otherwise DEFAULT_THEME.
 QString theme_path_from_setting(const json::Value* value);
 
-// Title-casing of the theme selector: a letter after a character that is not cased takes its
-// title-case form, every other character its lower-case form.
-QString title_case(const QString& text);
-
 }  // namespace ovelle

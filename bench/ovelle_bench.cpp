@@ -149,11 +149,7 @@ void row(const char* figure, const char* unit, double ours, double peer, double 
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTemporaryDir home;
-    testing_support::prepare_test_process(home.path());
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setApplicationName(ovelle::APP_NAME);
+    testing_support::TestApplication application(argc, argv);
     QTemporaryDir work;
     const std::string base = work.path().toStdString();
     StandInWebUi webui;

@@ -5,18 +5,6 @@
 
 namespace updater {
 
-const char* status_name(UpdateStatus status) {
-    switch (status) {
-        case UpdateStatus::update_available:
-            return "update_available";
-        case UpdateStatus::development_version:
-            return "development_version";
-        case UpdateStatus::up_to_date:
-            break;
-    }
-    return "up_to_date";
-}
-
 std::vector<VersionPart> _version_parts(std::string_view version) {
     const std::string text = trim(version);
     if (text.empty()) throw UpdateError("Version value is empty.");

@@ -13,9 +13,6 @@ namespace updater {
 
 enum class UpdateStatus { update_available, up_to_date, development_version };
 
-// The status code's name: "update_available", "up_to_date" or "development_version".
-const char* status_name(UpdateStatus status);
-
 // One numeric part of a version: its decimal value as canonical digits (no leading zeros),
 // so that parts of any length compare exactly.
 using VersionPart = std::string;

@@ -7,7 +7,8 @@
 
 namespace testing_support {
 
-void prepare_test_process(const QString& home) {
+TestApplication::TestApplication(int& argc, char** argv) {
+    const QString home = home_.path();
     // The engine writes below HOME and the XDG directories; keep all of it in the throwaway.
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
         const QString dir = home + "/" + name;
@@ -19,6 +20,11 @@ void prepare_test_process(const QString& home) {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    app_ = std::make_unique<QApplication>(argc, argv);
+    app_->setQuitOnLastWindowClosed(false);
+    app_->setApplicationName(ovelle::APP_NAME);
+    app_->setOrganizationName(ovelle::ORGANIZATION_NAME);
 }
 
 namespace {

@@ -24,8 +24,17 @@
 
 namespace testing_support {
 
-// Sets up the environment every web-engine test process needs; call before QApplication.
-void prepare_test_process(const QString& home);
+// A process that opens the window, set up as the program's start does it: HOME and the XDG
+// directories in a throwaway folder (the engine writes below them), then the application
+// object with the program's attribute and names.
+class TestApplication {
+public:
+    TestApplication(int& argc, char** argv);
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<QApplication> app_;
+};
 
 // Copies the shipped assets (or nothing) into a fresh root and points the program at it.
 class ThrowawayRoot {
@@ -107,15 +116,9 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
 
 }  // namespace testing_support
 
-#define OVELLE_WINDOW_TEST_MAIN(TestClass)                      \
-    int main(int argc, char** argv) {                           \
-        QTemporaryDir home;                                     \
-        testing_support::prepare_test_process(home.path());     \
-        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-        QApplication app(argc, argv);                           \
-        app.setQuitOnLastWindowClosed(false);                   \
-        app.setApplicationName(ovelle::APP_NAME);               \
-        app.setOrganizationName(ovelle::ORGANIZATION_NAME);     \
-        TestClass test;                                         \
-        return QTest::qExec(&test, argc, argv);                 \
+#define OVELLE_WINDOW_TEST_MAIN(TestClass)                        \
+    int main(int argc, char** argv) {                             \
+        testing_support::TestApplication application(argc, argv); \
+        TestClass test;                                           \
+        return QTest::qExec(&test, argc, argv);                   \
     }
