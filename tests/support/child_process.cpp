@@ -52,8 +52,4 @@ std::optional<int> ChildProcess::wait_for_exit(int timeout_ms) {
     }
 }
 
-std::string command_output(const std::vector<std::string>& argv) {
-    return run_process(argv).out;
-}
-
 }  // namespace testing_support

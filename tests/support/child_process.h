@@ -27,7 +27,4 @@ private:
     std::optional<int> status_;
 };
 
-// Runs a command to its end and returns its standard output (for xdotool and friends).
-std::string command_output(const std::vector<std::string>& argv);
-
 }  // namespace testing_support
