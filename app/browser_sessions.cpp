@@ -17,6 +17,7 @@
 #include "app/settings_file.h"
 #include "app/themes.h"
 #include "app/tree_removal.h"
+#include "app/web_page.h"
 
 namespace ovelle {
 
@@ -49,6 +50,7 @@ QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_e
     profile->setCachePath(paths().WEB_CACHE_DIR);
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    _configure_profile(profile);
     return profile;
 }
 
@@ -65,21 +67,31 @@ void OvelleWindow::_prepare_browser_profiles() {
     private_profile = new QWebEngineProfile(this);
     private_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     private_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    _configure_profile(private_profile);
+}
+
+void OvelleWindow::_configure_profile(QWebEngineProfile* profile) {
+    (void)profile;
+}
+
+QWebEngineView* OvelleWindow::_make_browser_view(QWebEngineProfile* profile,
+                                                 const QString& object_name,
+                                                 QWebEnginePage** page) {
+    auto* view = new QWebEngineView();
+    view->setObjectName(object_name);
+    *page = new WebPage(profile, view);
+    view->setPage(*page);
+    return view;
 }
 
 void OvelleWindow::_build_browser_views(QWidget* page) {
     browser_stack = new QStackedWidget(page);
     browser_stack->setObjectName("BrowserStack");
-    if (persistent_profile) {
-        persistent_browser = new QWebEngineView(browser_stack);
-        persistent_browser->setObjectName("WebViewPersistent");
-        persistent_page = new QWebEnginePage(persistent_profile, persistent_browser);
-        persistent_browser->setPage(persistent_page);
-    }
-    private_browser = new QWebEngineView(browser_stack);
-    private_browser->setObjectName("WebViewPrivate");
-    private_page = new QWebEnginePage(private_profile, private_browser);
-    private_browser->setPage(private_page);
+    if (persistent_profile)
+        persistent_browser = _make_browser_view(
+            persistent_profile, QStringLiteral("WebViewPersistent"), &persistent_page);
+    private_browser =
+        _make_browser_view(private_profile, QStringLiteral("WebViewPrivate"), &private_page);
     if (persistent_browser) browser_stack->addWidget(persistent_browser);
     browser_stack->addWidget(private_browser);
     page->layout()->addWidget(browser_stack);
@@ -184,10 +196,8 @@ void OvelleWindow::_create_persistent_browser() {
 }
 
 void OvelleWindow::_attach_persistent_view() {
-    persistent_browser = new QWebEngineView();
-    persistent_browser->setObjectName("WebViewPersistent");
-    persistent_page = new QWebEnginePage(persistent_profile, persistent_browser);
-    persistent_browser->setPage(persistent_page);
+    persistent_browser = _make_browser_view(persistent_profile, QStringLiteral("WebViewPersistent"),
+                                            &persistent_page);
     browser_stack->insertWidget(0, persistent_browser);
 }
 

@@ -132,6 +132,11 @@ private:
     // and the reason; without it the profile is made over whatever directory there is.
     QWebEngineProfile* _create_persistent_profile(QString* directory_error = nullptr);
     void _prepare_browser_profiles();
+    // Every profile the window ever makes, Clear's and Reset's rebuilds included, goes through
+    // here, and every view with its page is made by _make_browser_view.
+    void _configure_profile(QWebEngineProfile* profile);
+    QWebEngineView* _make_browser_view(QWebEngineProfile* profile, const QString& object_name,
+                                       QWebEnginePage** page);
     void _build_browser_views(QWidget* browser_page);
     void _apply_initial_browser_mode();
     void _destroy_persistent_browser();
