@@ -1,4 +1,4 @@
-// Access to the shared reference vectors.
+// Access to the reference vectors in tests/data/vectors.
 #pragma once
 
 #include <fstream>
