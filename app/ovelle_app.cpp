@@ -23,6 +23,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         application.setQuitOnLastWindowClosed(false);
         application.setApplicationName(APP_NAME);
         application.setOrganizationName(ORGANIZATION_NAME);
+        QGuiApplication::setDesktopFileName(QStringLiteral("software.halcyra.Ovelle"));
         set_install_root(QCoreApplication::applicationDirPath());
 
         SingleInstance instance(paths().ROOT);

@@ -1,0 +1,7 @@
+# Run by cpack before it packs: the staged entry names the staging directory, which no user
+# has; the archive's entry starts ovelle from PATH instead (~/.local/bin once unpacked there).
+set(entry_file "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${CPACK_OVELLE_DESKTOP_ENTRY}")
+file(READ "${entry_file}" entry)
+string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=ovelle" entry "${entry}")
+string(REGEX REPLACE "\nTryExec=[^\n]*" "\nTryExec=ovelle" entry "${entry}")
+file(WRITE "${entry_file}" "${entry}")
