@@ -1,0 +1,326 @@
+// `cmake --install` and the release archive, checked the way a user and a packager meet them:
+// the installed tree, its links, the desktop entry, a start through bin/ovelle on a real X
+// desktop, a reinstall over a used installation, and the archive unpacked into ~/.local.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/process.h"
+#include "support/standin_webui.h"
+
+namespace {
+
+using namespace testing_support;
+
+const QString APP_ID = QStringLiteral("software.halcyra.Ovelle");
+const QString ENTRY = QStringLiteral("share/applications/software.halcyra.Ovelle.desktop");
+
+std::string tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name)).toStdString();
+}
+
+ProcessResult cmake_install(const QString& prefix, const QString& destdir = {}) {
+    std::map<std::string, std::string> env;
+    if (!destdir.isEmpty()) env["DESTDIR"] = destdir.toStdString();
+    return run_process(
+        {OVELLE_CMAKE, "--install", OVELLE_BUILD_DIR, "--prefix", prefix.toStdString()}, env);
+}
+
+QString read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The value of `key` in the desktop entry's main group.
+QString entry_value(const QString& entry_file, const QString& key) {
+    for (const QString& line : read_file(entry_file).split('\n'))
+        if (line.startsWith(key + '=')) return line.mid(key.size() + 1);
+    return {};
+}
+
+// Width and height from a PNG's header chunk.
+std::pair<int, int> png_size(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {0, 0};
+    const QByteArray head = file.read(24);
+    if (head.size() < 24 || !head.startsWith("\x89PNG") || head.mid(12, 4) != "IHDR") return {0, 0};
+    const auto be32 = [&](int at) {
+        int v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(head[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+// Everything below `dir`, relative to it, links not followed.
+QStringList tree(const QString& dir) {
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(dir).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+bool has_data_dir(const QStringList& entries) {
+    for (const QString& entry : entries)
+        if (entry.split('/').contains(QStringLiteral("data"))) return true;
+    return false;
+}
+
+// A link in bin/ that is relative and ends at the program in lib/ovelle.
+void expect_program_link(const QString& prefix, const QString& program) {
+    const QFileInfo link(prefix + "/bin/" + program);
+    ASSERT_TRUE(link.isSymLink()) << link.filePath().toStdString();
+    EXPECT_TRUE(QFileInfo(link.symLinkTarget()).exists());
+    EXPECT_EQ(QFile::symLinkTarget(link.filePath()),
+              QFileInfo(prefix + "/lib/ovelle/" + program).canonicalFilePath());
+    // Qt resolves the target; the link's own text must be relative.
+    const ProcessResult raw = run_process({tool("readlink"), link.filePath().toStdString()});
+    EXPECT_EQ(raw.out, "../lib/ovelle/" + program.toStdString() + "\n");
+}
+
+// desktop-file-validate prints nothing at all for an entry without faults, not even hints.
+void expect_entry_validates(const QString& entry_file) {
+    const ProcessResult check =
+        run_process({tool("desktop-file-validate"), entry_file.toStdString()});
+    EXPECT_EQ(check.exit_status, 0);
+    EXPECT_EQ(check.out + check.err, "");
+}
+
+bool eventually(const std::function<bool()>& condition, int timeout_ms = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+class Install : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        prefix = dir.path() + "/home/.local";
+    }
+    QTemporaryDir dir;
+    QString prefix;
+};
+
+TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPages) {
+    const ProcessResult install = cmake_install(prefix);
+    ASSERT_EQ(install.exit_status, 0) << install.out << install.err;
+
+    for (const char* file :
+         {"lib/ovelle/ovelle", "lib/ovelle/ovelle-update-check",
+          "lib/ovelle/assets/css/default.qss", "lib/ovelle/assets/images/app_icon.png",
+          "share/metainfo/software.halcyra.Ovelle.metainfo.xml", "share/man/man1/ovelle.1",
+          "share/man/man1/ovelle-update-check.1", "share/doc/ovelle/LICENSE"})
+        EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file;
+    EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/ovelle").isExecutable());
+    EXPECT_EQ(QDir(prefix).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"bin", "lib", "share"}));
+    EXPECT_EQ(
+        QDir(prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+        QStringList({"ovelle", "ovelle-update-check"}));
+    EXPECT_FALSE(has_data_dir(tree(prefix)));
+    expect_program_link(prefix, "ovelle");
+    expect_program_link(prefix, "ovelle-update-check");
+
+    // The checker runs through its link.
+    const ProcessResult help =
+        run_process({(prefix + "/bin/ovelle-update-check").toStdString(), "--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_NE(help.out.find("Check for Ovelle updates."), std::string::npos);
+
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString icon = QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/%3.png")
+                                 .arg(prefix)
+                                 .arg(size)
+                                 .arg(APP_ID);
+        EXPECT_EQ(png_size(icon), std::make_pair(size, size)) << icon.toStdString();
+    }
+
+    const QString entry = prefix + "/" + ENTRY;
+    EXPECT_EQ(entry_value(entry, "Exec"), prefix + "/bin/ovelle");
+    EXPECT_EQ(entry_value(entry, "Icon"), APP_ID);
+    EXPECT_EQ(entry_value(entry, "Name"), "Ovelle");
+    EXPECT_EQ(entry_value(entry, "StartupWMClass"), "ovelle");
+
+    // A second install over the first changes nothing and fails nothing.
+    const ProcessResult again = cmake_install(prefix);
+    ASSERT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_EQ(again.out.find("-- Installing:"), std::string::npos) << again.out;
+
+    for (const char* page : {"ovelle.1", "ovelle-update-check.1"}) {
+        if (tool("groff").empty()) break;
+        const ProcessResult lint =
+            run_process({tool("groff"), "-man", "-ww", "-z",
+                         (prefix + "/share/man/man1/" + page).toStdString()});
+        EXPECT_EQ(lint.exit_status, 0) << page;
+        EXPECT_EQ(lint.err, "") << page;
+    }
+    if (tool("desktop-file-validate").empty())
+        GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils); "
+                        "the desktop entry was not validated";
+    expect_entry_validates(entry);
+}
+
+// DESTDIR stages the tree for a package: files land below it, while the entry and the links
+// name the final prefix, here one with a blank and a dollar sign that Exec must quote.
+TEST_F(Install, DestdirStagesTheTreeForTheFinalPrefix) {
+    const QString stage = dir.path() + "/stage";
+    const QString final_prefix = dir.path() + "/opt/My Apps $HOME";
+    const ProcessResult install = cmake_install(final_prefix, stage);
+    ASSERT_EQ(install.exit_status, 0) << install.out << install.err;
+
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/opt"));
+    const QString staged = stage + final_prefix;
+    EXPECT_TRUE(QFileInfo(staged + "/lib/ovelle/ovelle").isExecutable());
+    expect_program_link(staged, "ovelle");
+    expect_program_link(staged, "ovelle-update-check");
+    const QString entry = staged + "/" + ENTRY;
+    // Inside quotes $ takes a backslash, which the file's own escaping doubles.
+    EXPECT_EQ(entry_value(entry, "Exec"),
+              "\"" + dir.path() + "/opt/My Apps \\\\$HOME/bin/ovelle\"");
+    EXPECT_EQ(entry_value(entry, "TryExec"), final_prefix + "/bin/ovelle");
+    if (tool("desktop-file-validate").empty())
+        GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils)";
+    expect_entry_validates(entry);
+}
+
+// The program started through bin/ovelle finds ROOT through the link and creates data/ there;
+// installing again afterwards keeps data/ and a theme the user added.
+TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display; scripts/test provides one";
+    ASSERT_EQ(cmake_install(prefix).exit_status, 0);
+    const QString root = prefix + "/lib/ovelle";
+
+    StandInWebUi webui;
+    std::map<std::string, std::string> env;
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = dir.path() + "/env/" + name;
+        QDir().mkpath(path);
+        env[name] = path.toStdString();
+    }
+    QFile::setPermissions(dir.path() + "/env/XDG_RUNTIME_DIR",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        ChildProcess program({(prefix + "/bin/ovelle").toStdString()}, env,
+                             (dir.path() + "/output.log").toStdString());
+        ASSERT_TRUE(webui.wait_for_loads(1, 30000))
+            << read_file(dir.path() + "/output.log").toStdString();
+        EXPECT_TRUE(QFileInfo(root + "/data/web_profile/storage").isDir());
+        EXPECT_TRUE(QFileInfo(root + "/data/web_profile/cache").isDir());
+        EXPECT_FALSE(QFileInfo::exists(prefix + "/bin/data"));
+        EXPECT_FALSE(QFileInfo::exists(prefix + "/data"));
+
+        // The main window (the tray icon is a small window of the same class).
+        std::string window;
+        int width = 0;
+        ASSERT_TRUE(eventually([&] {
+            std::istringstream ids(
+                run_process({tool("xdotool"), "search", "--onlyvisible", "--classname", "^ovelle$"})
+                    .out);
+            for (std::string id; ids >> id;) {
+                std::istringstream geometry(
+                    run_process({tool("xdotool"), "getwindowgeometry", "--shell", id}).out);
+                for (std::string line; std::getline(geometry, line);) {
+                    if (line.rfind("WIDTH=", 0) == 0 && std::stoi(line.substr(6)) >= 900) {
+                        window = id;
+                        width = std::stoi(line.substr(6));
+                    }
+                }
+            }
+            return !window.empty();
+        }));
+        // Its instance name is what the entry's StartupWMClass promises.
+        const ProcessResult wm_class = run_process({tool("xprop"), "-id", window, "WM_CLASS"});
+        const std::string wm_class_name =
+            entry_value(prefix + "/" + ENTRY, "StartupWMClass").toStdString();
+        EXPECT_NE(wm_class.out.find("= \"" + wm_class_name + "\", "), std::string::npos)
+            << wm_class.out;
+        // Exit is the last button of the 56-pixel nav bar.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        run_process({tool("xdotool"), "mousemove", "--window", window, std::to_string(width - 40),
+                     "28", "click", "1"});
+        EXPECT_EQ(program.wait_for_exit(30000), std::optional<int>(0));
+    }
+
+    ASSERT_TRUE(QDir().mkpath(root + "/assets/css/mine"));
+    QFile theme(root + "/assets/css/mine/own.qss");
+    ASSERT_TRUE(theme.open(QIODevice::WriteOnly));
+    theme.write("QWidget { color: red; }\n");
+    theme.close();
+    QFile marker(root + "/data/web_profile/storage/kept");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QStringList data_before = tree(root + "/data");
+    QFile::remove(root + "/assets/css/light.qss");  // a shipped theme lost meanwhile
+
+    const ProcessResult reinstall = cmake_install(prefix);
+    ASSERT_EQ(reinstall.exit_status, 0) << reinstall.err;
+    EXPECT_EQ(read_file(root + "/assets/css/mine/own.qss"), "QWidget { color: red; }\n");
+    EXPECT_EQ(tree(root + "/data"), data_before);
+    EXPECT_TRUE(QFileInfo(root + "/assets/css/light.qss").isFile());
+}
+
+TEST_F(Install, ArchiveHoldsNoDataAndUnpacksIntoDotLocal) {
+    const QString out = dir.path() + "/package";
+    const ProcessResult pack =
+        run_process({OVELLE_CPACK, "-G", "TGZ", "--config", OVELLE_BUILD_DIR "/CPackConfig.cmake",
+                     "-B", out.toStdString()});
+    ASSERT_EQ(pack.exit_status, 0) << pack.out << pack.err;
+    const QString archive = out + "/ovelle-2.0.1-linux-x86_64.tar.gz";
+    ASSERT_TRUE(QFileInfo(archive).isFile()) << pack.out;
+
+    const ProcessResult listing = run_process({tool("tar"), "-tzf", archive.toStdString()});
+    ASSERT_EQ(listing.exit_status, 0);
+    QStringList entries = QString::fromStdString(listing.out).split('\n', Qt::SkipEmptyParts);
+    for (const QString& entry : entries)
+        EXPECT_TRUE(entry.startsWith("ovelle-2.0.1-linux-x86_64/")) << entry.toStdString();
+    EXPECT_FALSE(has_data_dir(entries));
+
+    ASSERT_TRUE(QDir().mkpath(prefix));
+    const ProcessResult unpack =
+        run_process({tool("tar"), "-C", prefix.toStdString(), "--strip-components=1", "-xf",
+                     archive.toStdString()});
+    ASSERT_EQ(unpack.exit_status, 0) << unpack.err;
+    EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/ovelle").isExecutable());
+    EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/assets/css/default.qss").isFile());
+    expect_program_link(prefix, "ovelle");
+    expect_program_link(prefix, "ovelle-update-check");
+    // Nobody knows where an archive will be unpacked: its entry starts ovelle from PATH.
+    EXPECT_EQ(entry_value(prefix + "/" + ENTRY, "Exec"), "ovelle");
+    if (tool("desktop-file-validate").empty())
+        GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils)";
+    expect_entry_validates(prefix + "/" + ENTRY);
+}
+
+TEST(Metainfo, PassesAppstreamValidation) {
+    if (tool("appstreamcli").empty())
+        GTEST_SKIP() << "appstreamcli is missing (Debian package appstream); the metainfo was "
+                        "not validated";
+    const ProcessResult check =
+        run_process({tool("appstreamcli"), "validate", "--no-net", "--pedantic", OVELLE_METAINFO});
+    EXPECT_EQ(check.exit_status, 0) << check.out << check.err;
+    // Errors and warnings fail; the notes left are about the id's upper-case letter, which
+    // must match the desktop entry's name.
+    for (const char* level : {"\nE: ", "\nW: "})
+        EXPECT_EQ(("\n" + check.out).find(level), std::string::npos) << check.out;
+}
+
+}  // namespace
