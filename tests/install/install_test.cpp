@@ -171,10 +171,17 @@ TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPage
         EXPECT_EQ(lint.exit_status, 0) << page;
         EXPECT_EQ(lint.err, "") << page;
     }
-    if (tool("desktop-file-validate").empty())
-        GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils); "
-                        "the desktop entry was not validated";
-    expect_entry_validates(entry);
+    // validate-tree also checks that the metainfo's launchable names an installed entry.
+    if (!tool("appstreamcli").empty()) {
+        const ProcessResult tree_check =
+            run_process({tool("appstreamcli"), "validate-tree", "--no-net", "--pedantic",
+                         prefix.toStdString()});
+        EXPECT_EQ(tree_check.exit_status, 0) << tree_check.out << tree_check.err;
+    }
+    if (!tool("desktop-file-validate").empty()) expect_entry_validates(entry);
+    if (tool("appstreamcli").empty() || tool("desktop-file-validate").empty())
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or appstreamcli (appstream) is "
+                        "missing; the desktop entry or the metainfo was not validated";
 }
 
 // DESTDIR stages the tree for a package: files land below it, while the entry and the links
