@@ -267,7 +267,7 @@ TEST(FetchTimeout, StalledHandshakeIsAFailureToReach) {
 
 // The failure of the hop after a followed redirect is that hop's own, never the redirect's.
 // Every case starts with a real 302 from one server to another.
-class AfterARedirect : public ::testing::Test {
+class FetchAfterRedirect : public ::testing::Test {
 protected:
     static constexpr int WAIT = 2;  // seconds per wait, so that the time-outs come quickly
 
@@ -378,7 +378,7 @@ std::string local(int port, const std::string& scheme = "http") {
     return scheme + "://127.0.0.1:" + std::to_string(port) + "/update.json";
 }
 
-TEST_F(AfterARedirect, TheLastHopFailsWithItsOwnMessage) {
+TEST_F(FetchAfterRedirect, TheLastHopFailsWithItsOwnMessage) {
     UnansweredPort unanswered;
     RawServer mute_tls([](int, const std::atomic<bool>& stopping) {
         for (int i = 0; i < 100 && !stopping; ++i) usleep(100000);
@@ -409,7 +409,7 @@ TEST_F(AfterARedirect, TheLastHopFailsWithItsOwnMessage) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4 * WAIT + 3));
 }
 
-TEST_F(AfterARedirect, OnlyTheFiveRedirectCodesAreFollowed) {
+TEST_F(FetchAfterRedirect, OnlyTheFiveRedirectCodesAreFollowed) {
     const std::string good = target.url("/update.json");
     const std::map<int, std::string> cases = {
         {301, "(no failure)"},
