@@ -1,6 +1,5 @@
 #include "updater/manifest_client.h"
 
-#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <vector>
@@ -262,7 +261,8 @@ json::Object fetch_update_manifest(const std::string& url, int timeout,
         hop.wait_limit = std::chrono::seconds(timeout);
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        api.easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left.count())));
+        if (left.count() <= 0) throw UpdateError("Update server request timed out.");
+        api.easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         curl.error[0] = '\0';
         const CURLcode result = api.easy_perform(h);
         if (!hop.follow) {
