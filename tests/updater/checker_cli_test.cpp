@@ -1,10 +1,15 @@
 // ovelle-update-check run as a process, the way a user runs it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 
 #include "support/process.h"
 #include "support/test_server.h"
+#include "updater/curl_api.h"
 
 namespace {
 
@@ -130,7 +135,7 @@ std::string usage_line(const std::string& text) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
-TEST_F(Checker, HelpGoesToStandardOutput) {
+TEST_F(Checker, HelpGoesToStandardOutputWithTheSameUsageLine) {
     const std::string usage = usage_line(check({}).err);
     EXPECT_EQ(usage, "Usage: ovelle-update-check [-h] [--url URL] installed_version");
     for (const char* flag : {"-h", "--help"}) {
@@ -143,6 +148,26 @@ TEST_F(Checker, HelpGoesToStandardOutput) {
         EXPECT_NE(r.out.find("Update manifest URL"), std::string::npos);
         EXPECT_EQ(r.err, "");
     }
+}
+
+// The real checker with libcurl made unloadable: an empty file mounted over it, in a mount
+// namespace of its own.
+TEST_F(Checker, UnloadableLibcurlIsReported) {
+    Dl_info where{};
+    if (!dladdr(reinterpret_cast<void*>(updater::curl_api().easy_init), &where))
+        FAIL() << "libcurl's file not found";
+    char library[PATH_MAX];
+    ASSERT_NE(realpath(where.dli_fname, library), nullptr);
+    if (geteuid() != 0 ||
+        run_process({"/usr/bin/unshare", "--mount", "/bin/true"}).exit_status != 0)
+        GTEST_SKIP() << "needs root and a private mount namespace (unshare --mount)";
+    const auto r = run_process({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                                "mount --bind /dev/null \"$0\" && exec \"$1\" 2.0.1 --url \"$2\"",
+                                library, OVELLE_UPDATE_CHECK, server.url("/plain.json")});
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("Update check failed: Could not load libcurl: ", 0), 0u) << r.err;
+    EXPECT_EQ(requests, 0);
 }
 
 }  // namespace
