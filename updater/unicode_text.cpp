@@ -94,4 +94,24 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        char32_t c = json::utf8::next(text, pos);
+        const std::string_view bytes = text.substr(start, pos - start);
+        if (c == 0xFFFD && bytes != "\xEF\xBF\xBD") c = static_cast<unsigned char>(bytes[0]);
+        if (c == '\r') {
+            out += "\\r";
+        } else if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F)) {
+            append_hex(out, 'x', c, 2);
+        } else {
+            out += bytes;
+        }
+    }
+    return out;
+}
+
 }  // namespace updater

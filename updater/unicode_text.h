@@ -18,4 +18,10 @@ std::optional<int> decimal_digit_value(char32_t code_point);
 // The text in quotes with escapes, as "Unsupported version format: {version}" shows it.
 std::string quoted(std::string_view text);
 
+// The text for a terminal: every C0 control but tab and line feed, DEL and every C1 control
+// written as quoted() writes it (\r, \x1b, \x9b); everything else unchanged. A byte that is
+// no part of well-formed UTF-8 is kept, but a lone 0x80..0x9F, a C1 control to an 8-bit
+// terminal, is escaped too.
+std::string escape_controls(std::string_view text);
+
 }  // namespace updater

@@ -80,7 +80,8 @@ std::string format_update_status(std::string_view installed_version, UpdateStatu
     }
     if (!info.release_date().empty()) report += "\nRelease Date:      " + info.release_date();
     if (!info.notes().empty()) report += "\n\nRelease Notes:\n" + info.notes();
-    return report;
+    // The texts come from a server: none of them may drive the terminal.
+    return escape_controls(report);
 }
 
 }  // namespace updater

@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <fstream>
+
 #include "support/test_server.h"
+#include "updater/curl_api.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -52,6 +55,14 @@ class UpdatePanelTest : public QObject {
         return panel();
     }
 
+    static bool libcurl_mapped() {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("/libcurl") != std::string::npos) return true;
+        return false;
+    }
+
     void serve(const char* path, std::string body) {
         server->http().Get(path, [body](const httplib::Request&, httplib::Response& r) {
             r.set_content(body, "application/json");
@@ -83,6 +94,26 @@ private slots:
     void cleanup() {
         close_window(window);
         root.reset();
+    }
+
+    // First of all cases: libcurl is loaded by the first check, not before.
+    void libcurl_loads_on_first_check_and_a_missing_one_is_reported() {
+        QVERIFY2(!libcurl_mapped(), "libcurl was loaded before any update check");
+        QVERIFY2(updater::set_curl_library_for_testing("/nonexistent/libcurl.so.4"),
+                 "libcurl is already loaded; this case must run before any check");
+        const Panel failed = check("/same.json");
+        QCOMPARE(failed.status,
+                 QStringLiteral("Status: Update check failed. Could not load libcurl: "
+                                "/nonexistent/libcurl.so.4: cannot open shared object file: No "
+                                "such file or directory"));
+        QCOMPARE(failed.latest, QStringLiteral("Latest Version: Unavailable"));
+        QCOMPARE(failed.notes, QStringLiteral("Release Notes: Unavailable"));
+        QVERIFY(failed.check_enabled && !failed.install_enabled && !failed.remembered);
+        QVERIFY(!libcurl_mapped());
+
+        updater::set_curl_library_for_testing(updater::CURL_LIBRARY);
+        QCOMPARE(check("/same.json").status, QStringLiteral("Status: Ovelle is up to date."));
+        QVERIFY(libcurl_mapped());
     }
 
     void outcome_texts_data() {

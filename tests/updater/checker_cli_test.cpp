@@ -1,10 +1,15 @@
 // ovelle-update-check run as a process, the way a user runs it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 
 #include "support/process.h"
 #include "support/test_server.h"
+#include "updater/curl_api.h"
 
 namespace {
 
@@ -24,6 +29,13 @@ protected:
         serve("/full.json",
               TestServer::manifest("2.1.0", "2026-12-01", "Faster start.\\nNew themes."));
         serve("/same.json", TestServer::manifest("2.0.1"));
+        // Notes that clear the screen, retitle the terminal, fake a line and colour text
+        // through a C1 CSI; a date that plants a link. Tab, line feed, the backslash and
+        // printable non-ASCII stay as they are.
+        serve("/hostile.json", R"({"app": "Ovelle", "version": "2.1.0", "download": "x",
+            "sha256": "",
+            "release_date": "2026-12-01\u001b]8;;http://evil.invalid\u001b\\here\u001b]8;;\u001b\\",
+            "notes": "Fixes\u001b[2J\u001b]0;owned\u0007\r\u001b[Kfake\u009b31mred\tcol\u007f\u0085\\x1b é\u200b\nend"})");
         serve("/invalid.json", R"({"app": "Ovelle", "version": "2.1.0", "release_date": "",
             "download": "", "sha256": "", "notes": ""})");
         server.start();
@@ -44,6 +56,22 @@ TEST_F(Checker, ReportsAnAvailableUpdateInThreeLines) {
     EXPECT_EQ(r.out,
               "Installed Version: 2.0.1\nLatest Version:    2.1.0\nStatus:            Update "
               "available.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Checker, ControlCharactersReachTheTerminalEscaped) {
+    // U+001C and U+0085 are trimmed away for the comparison but shown in the first line.
+    const auto r = check({"2.0.1\x1c\xc2\x85", "--url", server.url("/hostile.json")});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(
+        r.out,
+        "Installed Version: 2.0.1\\x1c\\x85\n"
+        "Latest Version:    2.1.0\n"
+        "Status:            Update available.\n"
+        "Release Date:      2026-12-01\\x1b]8;;http://evil.invalid\\x1b\\here\\x1b]8;;\\x1b\\\n"
+        "\nRelease Notes:\n"
+        "Fixes\\x1b[2J\\x1b]0;owned\\x07\\r\\x1b[Kfake\\x9b31mred\tcol\\x7f\\x85\\x1b "
+        "\xc3\xa9\xe2\x80\x8b\nend\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -100,9 +128,19 @@ TEST_F(Checker, BadArgumentsEndWithStatusTwoAndNoRequest) {
     EXPECT_EQ(requests, 0);
 }
 
-TEST_F(Checker, HelpGoesToStandardOutput) {
+// The line that starts with "Usage: ".
+std::string usage_line(const std::string& text) {
+    const auto start = text.find("Usage: ");
+    if (start == std::string::npos) return "(none)";
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST_F(Checker, HelpGoesToStandardOutputWithTheSameUsageLine) {
+    const std::string usage = usage_line(check({}).err);
+    EXPECT_EQ(usage, "Usage: ovelle-update-check [-h] [--url URL] installed_version");
     for (const char* flag : {"-h", "--help"}) {
         const auto r = check({flag});
+        EXPECT_EQ(usage_line(r.out), usage) << r.out;
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.out.find("Check for Ovelle updates."), std::string::npos);
         EXPECT_NE(r.out.find("Currently installed Ovelle version, for example 2.0.1"),
@@ -110,6 +148,26 @@ TEST_F(Checker, HelpGoesToStandardOutput) {
         EXPECT_NE(r.out.find("Update manifest URL"), std::string::npos);
         EXPECT_EQ(r.err, "");
     }
+}
+
+// The real checker with libcurl made unloadable: an empty file mounted over it, in a mount
+// namespace of its own.
+TEST_F(Checker, UnloadableLibcurlIsReported) {
+    Dl_info where{};
+    if (!dladdr(reinterpret_cast<void*>(updater::curl_api().easy_init), &where))
+        FAIL() << "libcurl's file not found";
+    char library[PATH_MAX];
+    ASSERT_NE(realpath(where.dli_fname, library), nullptr);
+    if (geteuid() != 0 ||
+        run_process({"/usr/bin/unshare", "--mount", "/bin/true"}).exit_status != 0)
+        GTEST_SKIP() << "needs root and a private mount namespace (unshare --mount)";
+    const auto r = run_process({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                                "mount --bind /dev/null \"$0\" && exec \"$1\" 2.0.1 --url \"$2\"",
+                                library, OVELLE_UPDATE_CHECK, server.url("/plain.json")});
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("Update check failed: Could not load libcurl: ", 0), 0u) << r.err;
+    EXPECT_EQ(requests, 0);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The manifest client against real servers on 127.0.0.1.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "support/test_server.h"
+#include "updater/curl_api.h"
 #include "updater/manifest_client.h"
 
 namespace {
@@ -257,6 +263,206 @@ TEST(FetchTimeout, StalledHandshakeIsAFailureToReach) {
     EXPECT_EQ(message.rfind("Could not reach update server: ", 0), 0u) << message;
     EXPECT_NE(message.find("time"), std::string::npos) << message;
     EXPECT_GE(waited, std::chrono::seconds(9));
+}
+
+// The failure of the hop after a followed redirect is that hop's own, never the redirect's.
+// Every case starts with a real 302 from one server to another.
+class FetchAfterRedirect : public ::testing::Test {
+protected:
+    static constexpr int WAIT = 2;  // seconds per wait, so that the time-outs come quickly
+
+    void SetUp() override {
+        auto& first = redirector.http();
+        first.Get("/to", [this](const httplib::Request& request, httplib::Response& response) {
+            const int code = std::stoi(
+                request.get_param_value("code").empty() ? "302" : request.get_param_value("code"));
+            response.status = code;
+            if (request.has_param("url"))
+                response.set_header("Location", request.get_param_value("url"));
+            // A redirect's body is of no use; one that never ends must not hold the chain up.
+            if (request.has_param("endless"))
+                response.set_chunked_content_provider(
+                    "text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                        if (offset > 0) redirector.stall();
+                        sink.write("moved", 5);
+                        return true;
+                    });
+        });
+        redirector.start();
+
+        auto& second = target.http();
+        second.Get("/update.json", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(GOOD, "application/json");
+        });
+        second.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+        });
+        second.Get("/silent", [this](const httplib::Request&, httplib::Response& response) {
+            target.stall();
+            response.set_content(GOOD, "application/json");
+        });
+        second.Get("/stall-mid-body", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/json",
+                                                  [this](size_t offset, httplib::DataSink& sink) {
+                                                      if (offset > 0) {
+                                                          target.stall();
+                                                          return false;
+                                                      }
+                                                      sink.write("{\"app\": ", 8);
+                                                      return true;
+                                                  });
+        });
+        second.Get("/not-modified", [this](const httplib::Request&, httplib::Response& response) {
+            response.status = 304;
+            response.set_header("Location", target.url("/update.json"));
+        });
+        target.start();
+    }
+
+    // The address of a 302 (or `code`) from the first server to `url`.
+    std::string redirect(const std::string& url, int code = 302) const {
+        return redirector.url("/to?code=" + std::to_string(code) +
+                              "&url=" + httplib::detail::encode_query_param(url));
+    }
+
+    static std::string failure(const std::string& url) {
+        try {
+            updater::parse_update_info(
+                updater::fetch_update_manifest(url, WAIT, trusting_test_ca()));
+            return "(no failure)";
+        } catch (const updater::UpdateError& e) {
+            return e.what();
+        } catch (const updater::TransportError& e) {
+            return std::string("(transport) ") + e.what();
+        }
+    }
+
+    TestServer redirector;
+    TestServer target;
+};
+
+// A listener whose accept queue is full: the kernel leaves further connection attempts
+// unanswered, like a host that drops them.
+class UnansweredPort {
+public:
+    UnansweredPort() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        listen(listener_, 0);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int& fd : fillers_) {
+            fd = socket(AF_INET, SOCK_STREAM, 0);
+            fcntl(fd, F_SETFL, O_NONBLOCK);
+            connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+        }
+        usleep(100000);
+    }
+    ~UnansweredPort() {
+        for (int fd : fillers_) close(fd);
+        close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    int fillers_[3] = {-1, -1, -1};
+};
+
+std::string local(int port, const std::string& scheme = "http") {
+    return scheme + "://127.0.0.1:" + std::to_string(port) + "/update.json";
+}
+
+TEST_F(FetchAfterRedirect, TheLastHopFailsWithItsOwnMessage) {
+    UnansweredPort unanswered;
+    RawServer mute_tls([](int, const std::atomic<bool>& stopping) {
+        for (int i = 0; i < 100 && !stopping; ++i) usleep(100000);
+    });
+    RawServer reset([](int fd, const std::atomic<bool>&) {
+        read_request(fd);
+        linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    });
+    struct Case {
+        std::string url, starts_with, contains;
+    };
+    const Case cases[] = {
+        {target.url("/update.json"), "(no failure)", ""},
+        {target.url("/missing"), "Update server returned HTTP 404.", ""},
+        {target.url("/not-modified"), "Update server returned HTTP 304.", ""},
+        {local(testing_support::refused_port()),
+         "Could not reach update server: ", "Couldn't connect"},
+        {local(unanswered.port()), "Could not reach update server: ", "Timeout was reached"},
+        {local(mute_tls.port(), "https"),
+         "Could not reach update server: ", "SSL connection timeout"},
+        {target.url("/silent"), "Update server request timed out.", ""},
+        {target.url("/stall-mid-body"), "Update server request timed out.", ""},
+        {local(reset.port()), "(transport) ", "Connection reset by peer"},
+    };
+    // The redirect's body never ends: it is not read.
+    for (const auto& c : cases) {
+        const std::string seen = failure(redirect(c.url) + "&endless=1");
+        EXPECT_EQ(seen.rfind(c.starts_with, 0), 0u) << c.url << ": " << seen;
+        EXPECT_NE(seen.find(c.contains), std::string::npos) << c.url << ": " << seen;
+    }
+}
+
+TEST_F(FetchAfterRedirect, OnlyTheFiveRedirectCodesAreFollowed) {
+    const std::string good = target.url("/update.json");
+    const std::map<int, std::string> cases = {
+        {301, "(no failure)"},
+        {302, "(no failure)"},
+        {303, "(no failure)"},
+        {307, "(no failure)"},
+        {308, "(no failure)"},
+        {300, "Update server returned HTTP 300."},
+        {304, "Update server returned HTTP 304."},
+        {305, "Update server returned HTTP 305."},
+        {306, "Update server returned HTTP 306."},
+        {399, "Update server returned HTTP 399."},
+    };
+    for (const auto& [code, message] : cases)
+        EXPECT_EQ(failure(redirect(good, code)), message) << code;
+    // Without a Location, a redirect code is an error status too.
+    EXPECT_EQ(failure(redirector.url("/to?code=302")), "Update server returned HTTP 302.");
+    EXPECT_EQ(failure(redirector.url("/to?code=304")), "Update server returned HTTP 304.");
+}
+
+TEST(FetchHeaders, AnOversizedHeaderLineIsNamed) {
+    RawServer big_header([](int fd, const std::atomic<bool>&) {
+        read_request(fd);
+        send_text(fd, "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(200 * 1024, 'a') +
+                          "\r\nContent-Length: 2\r\n\r\n{}");
+    });
+    EXPECT_EQ(fetch_failure(local(big_header.port())),
+              "(transport) Update server sent a response header line longer than libcurl "
+              "accepts (102400 bytes)");
+}
+
+TEST(CurlLibrary, AMissingLibraryIsReportedAndTriedAgain) {
+    if (!updater::set_curl_library_for_testing("/nonexistent/libcurl.so.4"))
+        GTEST_SKIP() << "libcurl is already loaded in this process; run this test on its own";
+    TestServer server;
+    server.http().Get("/update.json", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(GOOD, "application/json");
+    });
+    server.start();
+    EXPECT_EQ(fetch_failure(server.url("/update.json")),
+              "Could not load libcurl: /nonexistent/libcurl.so.4: cannot open shared object "
+              "file: No such file or directory");
+    // A library without libcurl's functions.
+    updater::set_curl_library_for_testing("libc.so.6");
+    const std::string wrong = fetch_failure(server.url("/update.json"));
+    EXPECT_EQ(wrong.rfind("Could not load libcurl: ", 0), 0u) << wrong;
+    EXPECT_NE(wrong.find("undefined symbol: curl_"), std::string::npos) << wrong;
+
+    updater::set_curl_library_for_testing(updater::CURL_LIBRARY);
+    EXPECT_EQ(fetch_failure(server.url("/update.json")), "(no failure)");
 }
 
 }  // namespace

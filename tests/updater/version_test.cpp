@@ -97,4 +97,19 @@ TEST(Report, LinesAndOptionalParts) {
               "to date.");
 }
 
+// Bytes that are no UTF-8 reach the terminal too (the installed version comes from the
+// command line): a lone 0x80..0x9F is a C1 control to an 8-bit terminal.
+TEST(TerminalText, ControlsEscapedEverythingElseKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\tb\nc", "a\tb\nc"},
+        {"\r\x1b\x7f\x01", "\\r\\x1b\\x7f\\x01"},
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "\\x80\\x9f\xc2\xa0"},  // U+0080, U+009F; U+00A0 kept
+        {"\x9b[2J", "\\x9b[2J"},
+        {"\xe2\x9b[2J", "\xe2\\x9b[2J"},  // a cut sequence: its lone 0x9B is escaped
+        {"\xe9t\xc3\xa9 \xef\xbf\xbd \\x1b", "\xe9t\xc3\xa9 \xef\xbf\xbd \\x1b"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(updater::escape_controls(text), shown) << text;
+}
+
 }  // namespace
