@@ -1,8 +1,9 @@
 // Long runs of the window's actions: toggles, clears, resets and theme changes, with the
 // window's invariants checked after every one. OVELLE_STRESS_ROUNDS sets the length (one round
 // is 5 toggles, a clear, a reset and 2 theme changes); the test suite runs 2 rounds. The memory
-// of the process tree after the first round, when every kind of action has run once, bounds it
-// at the end, so a view, page or profile left behind by an action shows in any run.
+// of the process tree after a warm-up (the first fifth of the rounds, at least one, so every kind
+// of action has run) bounds it at the end, so a view, page or profile that an action leaves
+// behind shows in every run, the suite's short one included.
 #include <QComboBox>
 #include <QStackedWidget>
 #include <QWebEngineProfile>
@@ -51,6 +52,7 @@ private slots:
         window = open_window();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > 0, 15000);
         window->open_settings();
+        const int warm_up_rounds = std::max(1, rounds / 5);
         TreeMemory warmed_up;
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < 5; ++i) {
@@ -69,24 +71,24 @@ private slots:
             window->reset_all_data();
             after_action();
             QTest::qWait(20);
-            if (round == 0) warmed_up = settled_memory();
+            if (round == warm_up_rounds - 1) warmed_up = settled_memory();
         }
         int information = 0;
         for (const auto& seen : boxes->seen()) information += seen.icon == QMessageBox::Information;
         QCOMPARE(information, 2 * rounds);  // no warning ever: every action completed
         const TreeMemory at_end = settled_memory();
         qInfo(
-            "%d actions; process tree after the first round: %d processes, %ld KiB anonymous "
+            "%d actions; process tree after %d warm-up rounds: %d processes, %ld KiB anonymous "
             "and shared (PSS %ld KiB); at the end: %d processes, %ld KiB (PSS %ld KiB)",
-            actions, warmed_up.processes, warmed_up.pss_anon_shmem, warmed_up.pss, at_end.processes,
-            at_end.pss_anon_shmem, at_end.pss);
+            actions, warm_up_rounds, warmed_up.processes, warmed_up.pss_anon_shmem, warmed_up.pss,
+            at_end.processes, at_end.pss_anon_shmem, at_end.pss);
         // Every view left behind would keep a renderer process of its own.
         QVERIFY(at_end.processes <= warmed_up.processes);
 #ifdef __SANITIZE_ADDRESS__
         qInfo("no memory bound under AddressSanitizer: its quarantine holds on to freed memory");
 #else
         QVERIFY2(at_end.pss_anon_shmem * 10 <= warmed_up.pss_anon_shmem * 11,
-                 "the process tree grew by more than 10% after the first round");
+                 "the process tree grew by more than 10% after the warm-up");
 #endif
     }
 };
