@@ -78,7 +78,8 @@ private slots:
         QCOMPARE(information, 2 * rounds);  // no warning ever: every action completed
         const TreeMemory at_end = settled_memory();
         qInfo(
-            "%d actions; process tree after %d warm-up rounds: %d processes, %ld KiB anonymous "
+            "%d actions; process tree after the warm-up (%d rounds): %d processes, %ld KiB "
+            "anonymous "
             "and shared (PSS %ld KiB); at the end: %d processes, %ld KiB (PSS %ld KiB)",
             actions, warm_up_rounds, warmed_up.processes, warmed_up.pss_anon_shmem, warmed_up.pss,
             at_end.processes, at_end.pss_anon_shmem, at_end.pss);
