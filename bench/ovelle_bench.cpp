@@ -104,7 +104,7 @@ bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi&
     }
     if (into) {
         into->seconds.push_back(seconds);
-        into->pss_mib.push_back(pss / 1024.0);
+        into->pss_mib.push_back(static_cast<double>(pss) / 1024.0);
     }
     return true;
 }
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
                 t.start();
                 if (plain_walk(ovelle::paths().CSS_DIR.toStdString()) != size_t(count))
                     std::fprintf(stderr, "walk miscounted\n");
-                walk.push_back(t.nsecsElapsed() / 1e6);
+                walk.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
             };
             if (i % 2) time_walk();
             window->open_webui();
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             window->open_settings();  // the refill and the switch; painting follows in the loop
-            open.push_back(t.nsecsElapsed() / 1e6);
+            open.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
             QApplication::processEvents();
             if (i % 2 == 0) time_walk();
         }

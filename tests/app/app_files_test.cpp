@@ -116,7 +116,7 @@ TEST_F(SettingsFile, KilledDuringSavesLeavesTheOldOrTheNewMapping) {
         if (child == 0) {
             for (int i = 0;; ++i) save_settings(i % 2 ? second : first);
         }
-        usleep(2000 + random() % 30000);
+        usleep(static_cast<useconds_t>(2000 + random() % 30000));
         kill(child, SIGKILL);
         int status;
         waitpid(child, &status, 0);

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     TestApplication application(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
+    // Pictures of themes that are gone or renamed must not linger beside the new ones.
+    for (const QString& old : QDir(out).entryList({"*.png"}, QDir::Files))
+        QFile::remove(out + "/" + old);
 
     StandInWebUi webui;
     ThrowawayRoot probe;

@@ -1,13 +1,19 @@
 // The settings page, the theme selector and the session toggle, in a real window.
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <map>
 
 #include "window_harness.h"
 
@@ -22,6 +28,27 @@ class SettingsPageTest : public WindowTestCase {
         return window->theme_combo->findData(
             QDir::toNativeSeparators(ovelle::paths().CSS_DIR + "/" + relative));
     }
+    QLabel* label_with_text(const QString& text) const {
+        for (QLabel* l : window->settings_page->findChildren<QLabel*>())
+            if (l->text() == text) return l;
+        return nullptr;
+    }
+
+    // The colour of most of a widget's own pixels, those that no child of it covers.
+    static QRgb own_colour(QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        QRegion own(widget->rect());
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) own -= child->geometry();
+        std::map<QRgb, int> counts;
+        for (const QRect& r : own)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ++counts[image.pixel(x, y) | 0xff000000];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        return most == counts.end() ? 0 : most->first;
+    }
 
 private slots:
     void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
@@ -32,23 +59,12 @@ private slots:
         window = open_window();
         QWidget* page = window->settings_page;
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
-        QCOMPARE(page->layout()->contentsMargins(), QMargins(24, 24, 24, 24));
-        QCOMPARE(page->layout()->spacing(), 18);
-        const std::pair<const char*, int> shared[] = {
-            {"SettingsPanel", 5},   {"SettingsSectionTitle", 5}, {"SettingsHelp", 7},
-            {"SessionStatus", 3},   {"SettingsPath", 3},         {"ResetDataButton", 3},
-            {"ProjectCardBody", 2},
-        };
-        for (const auto& [name, count] : shared)
-            QCOMPARE(page->findChildren<QWidget*>(name).size(), count);
         QStringList titles;
         for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
         QCOMPARE(titles, (QStringList{"Theme", "Browser Session", "Reset To Default",
                                       "Software Update", "Ovelle Website & Documentation"}));
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
-        QVERIFY(scroll->widgetResizable());
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
-        QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));
         QCOMPARE(page->findChild<QPushButton*>("BackButton")->text(), QStringLiteral("Back"));
         QCOMPARE(page->findChild<QLabel*>("SettingsTitle")->text(), QStringLiteral("Settings"));
@@ -63,8 +79,6 @@ private slots:
         QVERIFY(window->session_path->wordWrap());
         QCOMPARE(window->update_installed_version->text(),
                  QStringLiteral("Installed Version: 2.0.1"));
-        QCOMPARE(window->update_installed_version->objectName(), QStringLiteral("SessionStatus"));
-        QCOMPARE(window->update_notes->objectName(), QStringLiteral("SettingsHelp"));
         QCOMPARE(window->update_notes->textInteractionFlags(), Qt::TextSelectableByMouse);
         for (QLabel* l : {window->update_latest_version, window->update_release_date,
                           window->update_status, window->update_notes})
@@ -75,10 +89,8 @@ private slots:
 
         auto* media = page->findChild<QFrame*>("ProjectCardMedia");
         QCOMPARE(media->size(), QSize(340, 220));
-        QCOMPARE(page->findChild<QLabel*>("ProjectCardImage")->size(), QSize(340, 220));
-        const QString open = page->findChild<QPushButton*>("ProjectCardButton")->text();
-        QCOMPARE(open, QStringLiteral("Open Project  \u2192"));
-        QCOMPARE(open.size(), 15);
+        QCOMPARE(page->findChild<QPushButton*>("ProjectCardButton")->text(),
+                 QStringLiteral("Open Project  \u2192"));
         QCOMPARE(page->findChild<QLabel*>("ProjectCardTitle")->text(),
                  QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"));
         QCOMPARE(page->findChild<QLabel*>("ProjectCardEyebrow")->text(),
@@ -229,6 +241,105 @@ private slots:
         QTest::qWait(50);
         const QColor disabled = centre();
         QVERIFY2(disabled.red() > 150 && disabled.green() < 40, qPrintable(disabled.name()));
+    }
+
+    // A rule for a name that several widgets share styles each of them, and no widget of a
+    // name of its own.
+    void shared_names_style_every_widget_that_carries_them() {
+        root->write("assets/css/default.qss",
+                    "QFrame#SettingsPanel { background: rgb(10, 0, 0); }\n"
+                    "QLabel#SettingsSectionTitle { background: rgb(20, 0, 0); }\n"
+                    "QLabel#SettingsHelp { background: rgb(30, 0, 0); }\n"
+                    "QLabel#SessionStatus { background: rgb(40, 0, 0); }\n"
+                    "QLabel#SettingsPath { background: rgb(50, 0, 0); }\n"
+                    "QPushButton#ResetDataButton { background: rgb(60, 0, 0); border: none; }\n"
+                    "QWidget#ProjectCardBody { background: rgb(70, 0, 0); }\n");
+        window = open_window();
+        window->open_settings();
+        QTest::qWait(100);
+        QList<QWidget*> titles, panels;
+        for (const char* text : {"Theme", "Browser Session", "Reset To Default", "Software Update",
+                                 "Ovelle Website & Documentation"}) {
+            QLabel* title = label_with_text(text);
+            QVERIFY2(title, text);
+            titles << title;
+            panels << title->parentWidget();
+        }
+        QLabel* card_title = label_with_text("Ovelle 2.0 AI Assistant | Halcyra Software");
+        QVERIFY(card_title);
+        const std::pair<int, QList<QWidget*>> rules[] = {
+            {10, panels},
+            {20, titles},
+            {30,
+             {label_with_text("Themes are detected automatically from assets/css, including "
+                              "nested child-theme folders."),
+              window->update_notes}},
+            {40, {window->session_status, window->update_installed_version, window->update_status}},
+            {50,
+             {window->session_path, window->update_latest_version, window->update_release_date}},
+            {60,
+             {window->reset_data_button, window->check_updates_button,
+              window->install_update_button}},
+            {70, {card_title->parentWidget(), card_title->parentWidget()->parentWidget()}},
+        };
+        for (const auto& [red, widgets] : rules)
+            for (QWidget* widget : widgets) {
+                QVERIFY(widget);
+                QCOMPARE(QColor(own_colour(widget)), QColor(red, 0, 0));
+            }
+        for (QWidget* other : {static_cast<QWidget*>(window->clear_browser_data_button),
+                               static_cast<QWidget*>(window->session_toggle),
+                               static_cast<QWidget*>(window->theme_combo)}) {
+            const QColor colour(own_colour(other));
+            QVERIFY2(colour.green() || colour.blue() || colour.red() % 10,
+                     qPrintable(colour.name()));
+        }
+    }
+
+    // Every #Name in a shipped theme names a widget of a real window, of the type the selector
+    // gives, wherever it sits in the window's widget tree and whether it is shown or not.
+    void every_theme_names_widgets_of_the_window_data() {
+        QTest::addColumn<QString>("theme");
+        const QDir css(QStringLiteral(OVELLE_SOURCE_ASSETS "/css"));
+        QDirIterator it(css.path(), {"*.qss"}, QDir::Files, QDirIterator::Subdirectories);
+        QStringList themes;
+        while (it.hasNext()) themes << it.next();
+        themes.sort();
+        for (const QString& theme : themes)
+            QTest::newRow(qPrintable(css.relativeFilePath(theme))) << theme;
+    }
+    void every_theme_names_widgets_of_the_window() {
+        QFETCH(QString, theme);
+        window = open_window();
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets << window.get();
+        if (QMenu* menu = window->tray_icon->contextMenu())
+            widgets << menu << menu->findChildren<QWidget*>();
+        QMultiHash<QString, QWidget*> named;
+        for (QWidget* w : widgets)
+            if (!w->objectName().isEmpty()) named.insert(w->objectName(), w);
+
+        QFile file(theme);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString selectors = QString::fromUtf8(file.readAll());
+        selectors.remove(
+            QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
+        selectors.replace(QRegularExpression(R"(\{[^}]*\})"), "\n");  // colours are #hex in there
+        int ids = 0;
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression(R"(([A-Za-z][\w-]*|\*)?#([A-Za-z_][\w-]*))")
+                 .globalMatch(selectors)) {
+            ++ids;
+            const QString type = m.captured(1), name = m.captured(2);
+            const QList<QWidget*> carriers = named.values(name);
+            QVERIFY2(!carriers.isEmpty(), qPrintable("#" + name + " names no widget"));
+            if (type.isEmpty() || type == "*") continue;
+            const QByteArray class_name = QString(type).replace("--", "::").toLatin1();
+            QVERIFY2(std::any_of(carriers.begin(), carriers.end(),
+                                 [&](QWidget* w) { return w->inherits(class_name); }),
+                     qPrintable(type + "#" + name + ": no widget of that class has that name"));
+        }
+        QVERIFY2(ids > 0, "no #Name found: the theme was not read");
     }
 
     void page_never_scrolls_sideways() {

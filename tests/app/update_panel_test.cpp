@@ -1,7 +1,6 @@
 // The Software Update panel against real manifest servers on 127.0.0.1.
 #include <sys/socket.h>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -21,6 +20,7 @@ class UpdatePanelTest : public QObject {
     std::unique_ptr<TestServer> server;
     std::unique_ptr<ThrowawayRoot> root;
     std::unique_ptr<OvelleWindow> window;
+    std::atomic<int> stalls_started{0}, stalls_answered{0};
 
     struct Panel {
         QString latest, date, status, notes, check_text;
@@ -82,8 +82,10 @@ private slots:
               R"({"app": "Ovelle", "version": "2.1", "release_date": "", "download": "",
                                    "sha256": "", "notes": ""})");
         server->http().Get("/stall.json", [this](const httplib::Request&, httplib::Response& r) {
+            ++stalls_started;
             server->stall(std::chrono::seconds(8));
             r.set_content(TestServer::manifest("2.1"), "application/json");
+            ++stalls_answered;
         });
         server->start();
     }
@@ -229,15 +231,13 @@ private slots:
 
     void window_stays_responsive_while_a_check_stalls() {
         OvelleWindow::set_update_manifest_for_testing(server->url("/stall.json"), "");
+        const int started = stalls_started, answered = stalls_answered;
         window->check_updates_button->click();
-        QElapsedTimer clock;
-        clock.start();
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(50);
-        QTest::qWait(1000);
-        QVERIFY(ticks >= 10);  // the event loop keeps running during the request
+        // A click that waited for the request would return only after the server's answer.
+        QCOMPARE(stalls_answered.load(), answered);
+        // The request goes out while the event loop runs on, and stays unanswered.
+        QTRY_VERIFY_WITH_TIMEOUT(stalls_started > started, 5000);
+        QCOMPARE(stalls_answered.load(), answered);
         QVERIFY(!window->check_updates_button->isEnabled());
         window->open_settings();
         QCOMPARE(window->pages->currentWidget(), window->settings_page);

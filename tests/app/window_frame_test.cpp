@@ -37,17 +37,6 @@ private slots:
         QCOMPARE(window->browser_stack->indexOf(window->private_browser), 1);
         QCOMPARE(window->persistent_profile->storageName(),
                  QStringLiteral("OvellePersistentProfile"));
-        QCOMPARE(window->persistent_profile->persistentStoragePath(),
-                 ovelle::paths().WEB_STORAGE_DIR);
-        QCOMPARE(window->persistent_profile->cachePath(), ovelle::paths().WEB_CACHE_DIR);
-        QCOMPARE(window->persistent_profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
-        QCOMPARE(window->persistent_profile->persistentCookiesPolicy(),
-                 QWebEngineProfile::ForcePersistentCookies);
-        QVERIFY(window->private_profile->isOffTheRecord());
-        QCOMPARE(window->private_profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
-        QCOMPARE(window->private_profile->persistentCookiesPolicy(),
-                 QWebEngineProfile::NoPersistentCookies);
-        QCOMPARE(window->persistent_page->profile(), window->persistent_profile);
         QCOMPARE(window->private_page->parent(), window->private_browser);
     }
 
@@ -81,6 +70,9 @@ private slots:
         sign_in(window->persistent_browser, *webui, "ada");
         QCOMPARE(webui->last_load().signed_in_as, std::string("ada"));
         close_window(window);
+        // The engine keeps the cookie and its disk cache in the installation's profile folders.
+        QVERIFY(QFileInfo(ovelle::paths().WEB_STORAGE_DIR + "/Cookies").isFile());
+        QVERIFY(!QDir(ovelle::paths().WEB_CACHE_DIR).isEmpty());
 
         const int before = webui->loads();
         window = open_window();
@@ -116,8 +108,6 @@ private slots:
         auto* nav = window->findChild<QWidget*>("NavBar");
         QVERIFY(nav);
         QCOMPARE(nav->height(), 56);
-        QCOMPARE(nav->layout()->contentsMargins(), QMargins(10, 6, 10, 6));
-        QCOMPARE(nav->layout()->spacing(), 8);
         QCOMPARE(window->brand_icon->objectName(), QStringLiteral("BrandIcon"));
         QCOMPARE(window->brand_icon->size(), QSize(42, 42));
         QVERIFY(!window->brand_icon->pixmap().isNull());

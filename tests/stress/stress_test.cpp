@@ -1,11 +1,16 @@
 // Long runs of the window's actions: toggles, clears, resets and theme changes, with the
 // window's invariants checked after every one. OVELLE_STRESS_ROUNDS sets the length (one round
-// is 5 toggles, a clear, a reset and 2 theme changes); the test suite runs 2 rounds.
+// is 5 toggles, a clear, a reset and 2 theme changes); the test suite runs 2 rounds. The memory
+// of the process tree after a warm-up (the first fifth of the rounds, at least one, so every kind
+// of action has run) bounds it at the end, so a view, page or profile that an action leaves
+// behind shows in every run, the suite's short one included.
 #include <QComboBox>
 #include <QStackedWidget>
 #include <QWebEngineProfile>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "json/json.h"
 #include "support/process_memory.h"
@@ -17,7 +22,6 @@ class StressTest : public WindowTestCase {
     Q_OBJECT
 
     int actions = 0;
-    long pss_after_warm_up = 0;
 
     void after_action() {
         ++actions;
@@ -30,10 +34,11 @@ class StressTest : public WindowTestCase {
             QVERIFY2(parsed.ok() && parsed.value.is_object(), saved.constData());
             QCOMPARE(json::write(parsed.value), saved.toStdString());
         }
-        if (actions == 20) {
-            QTest::qWait(1000);
-            pss_after_warm_up = tree_pss_kib(getpid());
-        }
+    }
+
+    static TreeMemory settled_memory() {
+        QTest::qWait(1000);  // the engine's processes finish what the last action started
+        return tree_memory(getpid());
     }
 
 private slots:
@@ -43,10 +48,12 @@ private slots:
 
     void toggles_clears_resets_and_theme_changes() {
         const QByteArray rounds_text = qgetenv("OVELLE_STRESS_ROUNDS");
-        const int rounds = rounds_text.isEmpty() ? 2 : rounds_text.toInt();
+        const int rounds = rounds_text.isEmpty() ? 2 : std::max(2, rounds_text.toInt());
         window = open_window();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > 0, 15000);
         window->open_settings();
+        const int warm_up_rounds = std::max(1, rounds / 5);
+        TreeMemory warmed_up;
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < 5; ++i) {
                 window->toggle_browser_session_persistence();
@@ -64,16 +71,26 @@ private slots:
             window->reset_all_data();
             after_action();
             QTest::qWait(20);
+            if (round == warm_up_rounds - 1) warmed_up = settled_memory();
         }
         int information = 0;
         for (const auto& seen : boxes->seen()) information += seen.icon == QMessageBox::Information;
         QCOMPARE(information, 2 * rounds);  // no warning ever: every action completed
-        QTest::qWait(1000);
-        const long pss_at_end = tree_pss_kib(getpid());
-        qInfo("%d actions; PSS of the process tree after 20: %ld KiB, at the end: %ld KiB (%.1f%%)",
-              actions, pss_after_warm_up, pss_at_end,
-              100.0 * (pss_at_end - pss_after_warm_up) / pss_after_warm_up);
-        if (rounds >= 25) QVERIFY(pss_at_end <= pss_after_warm_up * 1.10);
+        const TreeMemory at_end = settled_memory();
+        qInfo(
+            "%d actions; process tree after the warm-up (%d rounds): %d processes, %ld KiB "
+            "anonymous "
+            "and shared (PSS %ld KiB); at the end: %d processes, %ld KiB (PSS %ld KiB)",
+            actions, warm_up_rounds, warmed_up.processes, warmed_up.pss_anon_shmem, warmed_up.pss,
+            at_end.processes, at_end.pss_anon_shmem, at_end.pss);
+        // Every view left behind would keep a renderer process of its own.
+        QVERIFY(at_end.processes <= warmed_up.processes);
+#ifdef __SANITIZE_ADDRESS__
+        qInfo("no memory bound under AddressSanitizer: its quarantine holds on to freed memory");
+#else
+        QVERIFY2(at_end.pss_anon_shmem * 10 <= warmed_up.pss_anon_shmem * 11,
+                 "the process tree grew by more than 10% after the warm-up");
+#endif
     }
 };
 

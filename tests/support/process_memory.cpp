@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-long tree_pss_kib(pid_t root) {
+TreeMemory tree_memory(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
     if (DIR* proc = opendir("/proc")) {
         while (dirent* entry = readdir(proc)) {
@@ -31,14 +31,23 @@ long tree_pss_kib(pid_t root) {
         }
         closedir(proc);
     }
-    long total = 0;
+    TreeMemory total;
     std::vector<pid_t> pending{root};
     while (!pending.empty()) {
         const pid_t pid = pending.back();
         pending.pop_back();
         std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        for (std::string line; std::getline(rollup, line);)
-            if (line.rfind("Pss:", 0) == 0) total += std::strtol(line.c_str() + 4, nullptr, 10);
+        if (rollup) ++total.processes;
+        for (std::string line; std::getline(rollup, line);) {
+            const auto field = [&](const char* name) {
+                const std::string prefix = std::string(name) + ":";
+                return line.rfind(prefix, 0) == 0
+                           ? std::strtol(line.c_str() + prefix.size(), nullptr, 10)
+                           : 0L;
+            };
+            total.pss += field("Pss");
+            total.pss_anon_shmem += field("Pss_Anon") + field("Pss_Shmem");
+        }
         for (pid_t child : children[pid]) pending.push_back(child);
     }
     return total;
