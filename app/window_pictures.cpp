@@ -12,7 +12,11 @@ QImage load_scaled(const QString& path, int width, int height, Qt::AspectRatioMo
     if (!QFileInfo::exists(path)) return {};
     QImage image(path);
     if (image.isNull()) return {};
-    return image.scaled(width, height, mode, Qt::SmoothTransformation);
+    // Scaled in 32 bits: a palette picture scaled as it is keeps its format, and a one-bit
+    // one comes out black and white.
+    const QImage full = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return full.scaled(width, height, mode, Qt::SmoothTransformation);
 }
 
 }  // namespace
