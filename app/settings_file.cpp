@@ -31,8 +31,13 @@ QString write_and_sync(QSaveFile& file, const std::string& text) {
     // Unbuffered, so that a failed write shows here and is not lost in a later flush, which
     // QSaveFile::commit does not check.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) return file.errorString();
+    // A short write is followed by another, which then tells the system's reason.
+    for (std::size_t done = 0; done < text.size();) {
+        const qint64 written =
+            file.write(text.data() + done, static_cast<qint64>(text.size() - done));
+        if (written <= 0) return file.errorString();
+        done += static_cast<std::size_t>(written);
+    }
     if (!file.flush()) return file.errorString();
     if (::fsync(file.handle()) != 0) return system_reason(errno);
     if (!file.commit()) return file.errorString();
