@@ -33,6 +33,8 @@ SingleInstance::SingleInstance(const QString& root, QObject* parent) : QObject(p
     if (runtime.isEmpty()) runtime = QDir::tempPath();
     socket_path_ = runtime + QLatin1Char('/') + name;
     lock_path_ = socket_path_ + QStringLiteral(".lock");
+    // A socket's path has to fit in sockaddr_un; otherwise Qt's own place for a bare name.
+    if (QFile::encodeName(socket_path_).size() >= 100) socket_path_ = name;
 }
 
 SingleInstance::~SingleInstance() {

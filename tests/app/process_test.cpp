@@ -343,8 +343,8 @@ TEST_P(QuitSignal, EndsThroughExitAndKeepsAFreshLogin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             return std::string(sigabbrev_np(row.param));
                          });
 
 // The engine puts a folder for a named profile under the user's data directory before its
