@@ -2,6 +2,7 @@
 // Reset To Default.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,12 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/default_profile_folder.h"
 #include "app/ovelle_window.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
@@ -37,17 +44,34 @@ QString make_profile_directories() {
     return {};
 }
 
+// The profile's directories, made when missing; what keeps them from holding anything, or
+// nothing. A data directory that exists but cannot be written to keeps nothing either.
+QString persistent_storage_problem() {
+    if (const QString problem = make_profile_directories(); !problem.isEmpty()) return problem;
+    for (const QString& dir : {paths().DATA_DIR, paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
+        if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("Cannot write to %1: %2")
+                .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
+}
+
 }  // namespace
 
 QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_error) {
-    const QString problem = make_profile_directories();
+    const QString problem = persistent_storage_problem();
     if (!problem.isEmpty() && directory_error) {
         *directory_error = problem;
         return nullptr;
     }
+    const DefaultProfileFolder stray(QStringLiteral("OvellePersistentProfile"));
     auto* profile = new QWebEngineProfile(QStringLiteral("OvellePersistentProfile"), this);
     profile->setPersistentStoragePath(paths().WEB_STORAGE_DIR);
     profile->setCachePath(paths().WEB_CACHE_DIR);
+    // Browser data lives under ROOT only. The engine's last write there may still be under
+    // way, so the folder is swept again once the profile is gone.
+    stray.remove();
+    connect(profile, &QObject::destroyed, [stray] { stray.remove(); });
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     _configure_profile(profile);
@@ -110,7 +134,8 @@ QWebEngineView* OvelleWindow::active_browser() const {
 }
 
 void OvelleWindow::_update_session_controls() {
-    const bool persistent = session_setting(settings);
+    // Without a persistent profile the window runs off the record, whatever the setting says.
+    const bool persistent = session_setting(settings) && persistent_profile;
     if (persistent) {
         session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
         session_toggle->setText(QStringLiteral("Disable"));
@@ -127,7 +152,8 @@ void OvelleWindow::_update_session_controls() {
 }
 
 void OvelleWindow::toggle_browser_session_persistence() {
-    const bool current = session_setting(settings);
+    // What the controls show: without a persistent profile, "Enable" asks for one.
+    const bool current = session_setting(settings) && persistent_profile;
     QWebEngineView* leaving = active_browser();
     const QUrl address = leaving ? leaving->url() : QUrl();
     const bool next = !current;

@@ -10,6 +10,7 @@
 
 #include "app/ovelle_window.h"
 #include "app/paths.h"
+#include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/themes.h"
 
@@ -27,13 +28,18 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         set_install_root(QCoreApplication::applicationDirPath());
 
         SingleInstance instance(paths().ROOT);
-        if (instance.hand_over_to_running_copy()) return 0;
-        instance.listen();
+        if (const auto claim = instance.claim(); claim != SingleInstance::Claim::first)
+            return claim == SingleInstance::Claim::handed_over
+                       ? 0
+                       : refuse_start_beside_unresponsive_copy();
+        QuitSignals quit_signals;  // from here on, SIGTERM and the like end through Exit
 
         if (QFileInfo::exists(paths().APP_ICON)) application.setWindowIcon(QIcon(paths().APP_ICON));
         auto window = std::make_unique<OvelleWindow>(&application);
         QObject::connect(&instance, &SingleInstance::activation_requested, window.get(),
                          &OvelleWindow::restore_from_tray);
+        QObject::connect(&quit_signals, &QuitSignals::quit_requested, window.get(),
+                         &OvelleWindow::exit_application);
         const QString stylesheet = load_stylesheet(window->current_theme);
         if (!stylesheet.isEmpty()) application.setStyleSheet(stylesheet);
         window->show();

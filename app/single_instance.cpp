@@ -1,42 +1,125 @@
 #include "app/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/paths.h"
 
 namespace ovelle {
+
+namespace {
+constexpr char REQUEST[] = "show\n";
+constexpr char REPLY[] = "shown\n";
+}  // namespace
 
 SingleInstance::SingleInstance(const QString& root, QObject* parent) : QObject(parent) {
     const QByteArray digest =
         QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    name_ = QStringLiteral("ovelle-") + QString::fromLatin1(digest);
+    const QString name = QStringLiteral("ovelle-") + QString::fromLatin1(digest);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    socket_path_ = runtime + QLatin1Char('/') + name;
+    lock_path_ = socket_path_ + QStringLiteral(".lock");
+    // A socket's path has to fit in sockaddr_un; otherwise Qt's own place for a bare name.
+    if (QFile::encodeName(socket_path_).size() >= 100) socket_path_ = name;
 }
 
-bool SingleInstance::hand_over_to_running_copy() {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(1000)) return false;
-    socket.write("show\n");
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return true;
+SingleInstance::~SingleInstance() {
+    delete server_;  // removes the socket while the lock is still held
+    if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
-bool SingleInstance::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
-        // A copy that died leaves its socket file behind; nobody answered on it above.
-        QLocalServer::removeServer(name_);
-        if (!server_->listen(name_)) return false;
+bool SingleInstance::try_lock() {
+    if (lock_fd_ < 0) {
+        // Close-on-exec: the engine's helper processes must not keep the lock alive.
+        lock_fd_ =
+            ::open(QFile::encodeName(lock_path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_fd_ < 0) return false;
     }
+    int result;
+    do {
+        result = ::flock(lock_fd_, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+SingleInstance::Claim SingleInstance::claim(int timeout_ms) {
+    const QDeadlineTimer deadline(timeout_ms);
+    for (;;) {
+        if (try_lock()) {
+            listen();
+            return Claim::first;
+        }
+        if (lock_fd_ < 0) {
+            // No lock file can be made (no usable runtime directory): nothing can be decided,
+            // so this copy runs on its own, as if it were the only one.
+            return Claim::first;
+        }
+        // The holder may still be on its way to listening: ask again until the time is up.
+        if (ask_running_copy(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+            return Claim::handed_over;
+        if (deadline.hasExpired()) return Claim::unresponsive;
+        QThread::msleep(50);
+    }
+}
+
+bool SingleInstance::ask_running_copy(int timeout_ms) {
+    const QDeadlineTimer deadline(timeout_ms);
+    QLocalSocket socket;
+    socket.connectToServer(socket_path_);
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
+    socket.write(REQUEST);
+    // A frozen copy's socket still accepts the connection; only its answer shows it is alive.
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() ||
+            !socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+            return false;
+    }
+    return socket.readLine() == REPLY;
+}
+
+void SingleInstance::listen() {
+    server_ = new QLocalServer();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Under the lock, a socket left at this path belongs to a copy that is gone.
+    QLocalServer::removeServer(socket_path_);
+    if (!server_->listen(socket_path_)) return;  // runs on; later starts find no one to ask
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            emit activation_requested();
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] { answer(peer); });
+            answer(peer);
         }
     });
-    return true;
+}
+
+void SingleInstance::answer(QLocalSocket* peer) {
+    if (!peer->canReadLine()) return;
+    if (peer->readLine() == REQUEST) {
+        emit activation_requested();
+        peer->write(REPLY);
+        peer->flush();
+    }
+    peer->disconnectFromServer();
+}
+
+int refuse_start_beside_unresponsive_copy() {
+    QMessageBox::warning(nullptr, APP_NAME,
+                         QStringLiteral("Ovelle is already running but does not respond."));
+    return 1;
 }
 
 }  // namespace ovelle

@@ -1,10 +1,13 @@
-// One running copy per installation: a second start hands over to the first and ends.
+// One running copy per installation. Who is first is decided under an exclusive lock on a file
+// in the user's runtime directory, held for the life of the process; only the holder listens,
+// and a later start hands over to it and ends.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace ovelle {
 
@@ -12,20 +15,36 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // The channel's name is derived from the installation root.
-    explicit SingleInstance(const QString& root, QObject* parent = nullptr);
+    enum class Claim {
+        first,         // this process holds the lock and listens for later copies
+        handed_over,   // the running copy was asked to show its window and confirmed it
+        unresponsive,  // a copy holds the lock but did not answer in time
+    };
 
-    // True when another copy is running for this root and was asked to show its window.
-    bool hand_over_to_running_copy();
-    // Starts listening for later copies; each one emits activation_requested.
-    bool listen();
+    // The lock's and the channel's names are derived from the installation root.
+    explicit SingleInstance(const QString& root, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the lock, or reaches the copy that holds it, trying for up to `timeout_ms`.
+    Claim claim(int timeout_ms = 5000);
 
 signals:
     void activation_requested();
 
 private:
-    QString name_;
+    bool try_lock();
+    bool ask_running_copy(int timeout_ms);
+    void listen();
+    void answer(QLocalSocket* peer);
+
+    QString socket_path_;
+    QString lock_path_;
+    int lock_fd_ = -1;
     QLocalServer* server_ = nullptr;
 };
+
+// Tells the user that a copy holds the installation but does not answer; returns the exit
+// status for the refused start.
+int refuse_start_beside_unresponsive_copy();
 
 }  // namespace ovelle

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -70,6 +71,21 @@ std::u32string sort_key(const QString& relative) {
     return key;
 }
 
+enum class Searchable { unknown, yes, no };
+
+// A directory that can be listed but not searched names its entries without letting anyone
+// examine them. The first entry examined tells which kind of directory this is.
+bool can_examine(DIR* stream, const char* name, Searchable& searchable) {
+    if (searchable != Searchable::unknown) return searchable == Searchable::yes;
+    struct stat st;
+    if (fstatat(dirfd(stream), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        searchable = Searchable::yes;
+        return S_ISREG(st.st_mode);
+    }
+    if (errno == EACCES) searchable = Searchable::no;
+    return false;
+}
+
 // The walk uses the system calls directly: it has to see hidden entries, tell links from what
 // they point to and skip what it cannot read, without a stat call per entry; each directory is
 // opened relative to its parent, and only matching names are decoded.
@@ -79,6 +95,7 @@ void walk(int dir_fd, std::string& relative, std::vector<Found>& found) {
         close(dir_fd);
         return;
     }
+    Searchable searchable = Searchable::unknown;
     while (dirent* entry = readdir(stream)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
@@ -106,7 +123,7 @@ void walk(int dir_fd, std::string& relative, std::vector<Found>& found) {
         if (type == DT_LNK) {
             struct stat target;
             if (fstatat(dirfd(stream), name, &target, 0) != 0 || !S_ISREG(target.st_mode)) continue;
-        } else if (type != DT_REG) {
+        } else if (type != DT_REG || !can_examine(stream, name, searchable)) {
             continue;
         }
         relative.append(name, length);

@@ -12,7 +12,11 @@ QImage load_scaled(const QString& path, int width, int height, Qt::AspectRatioMo
     if (!QFileInfo::exists(path)) return {};
     QImage image(path);
     if (image.isNull()) return {};
-    return image.scaled(width, height, mode, Qt::SmoothTransformation);
+    // Scaled in 32 bits: Qt scales a one-bit palette picture as one bit, and a large one
+    // scaled down loses its colours.
+    const QImage full = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return full.scaled(width, height, mode, Qt::SmoothTransformation);
 }
 
 }  // namespace

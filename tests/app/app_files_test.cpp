@@ -3,17 +3,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <random>
 
 #include "app/paths.h"
 #include "app/settings_file.h"
 #include "app/themes.h"
 #include "app/tree_removal.h"
+#include "app/window_pictures.h"
 #include "support/vectors.h"
 
 namespace {
@@ -31,6 +39,39 @@ void write_file(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
 }
+
+// Runs `body` in a child process, so that it may change its mounts or drop its privileges,
+// and returns what the body reported: nothing for success, "skip: ..." when not allowed here.
+std::string in_child(const std::function<std::string()>& body) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(pipe_fds[0]);
+        const std::string report = body();
+        const ssize_t written =
+            write(pipe_fds[1], report.data(), report.size());  // a pipe takes this at once
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(pipe_fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child process failed)";
+    return report;
+}
+
+#define EXPECT_CHILD_REPORT_EMPTY(report)                           \
+    do {                                                            \
+        const std::string r = (report);                             \
+        if (r.rfind("skip: ", 0) == 0) GTEST_SKIP() << r.substr(6); \
+        EXPECT_EQ(r, "");                                           \
+    } while (false)
 
 class Root : public ::testing::Test {
 protected:
@@ -99,6 +140,54 @@ TEST_F(SettingsFile, FailuresReachTheCallerAndKeepWhatWasThere) {
                   std::string::npos);
     }
     EXPECT_TRUE(QFileInfo(paths().SETTINGS_FILE + "/keep").isDir());
+}
+
+// A real full disk: ROOT on a small tmpfs in a private mount namespace, filled up, with no
+// room left at all or with room for the start of the new file only.
+TEST_F(SettingsFile, FullDiskKeepsTheOldFileAndReportsTheFailure) {
+    for (const int room : {0, 8192}) {
+        SCOPED_TRACE("room left: " + std::to_string(room));
+        EXPECT_CHILD_REPORT_EMPTY(in_child([&]() -> std::string {
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return "skip: a private mount namespace needs root (unshare --mount): " +
+                       std::string(std::strerror(errno));
+            const QByteArray root = QFile::encodeName(paths().ROOT);
+            if (mount("tmpfs", root.constData(), "tmpfs", 0, "size=8m") != 0)
+                return "skip: cannot mount a tmpfs: " + std::string(std::strerror(errno));
+            SettingsMapping settings = load_settings();
+            settings.set("extra", "kept");
+            save_settings(settings);
+            const QByteArray before = read_file(paths().SETTINGS_FILE);
+
+            QFile filler(at("filler"));
+            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return "no filler";
+            const QByteArray chunk(1 << 16, 'x');
+            while (filler.write(chunk) > 0) {
+            }
+            filler.resize(filler.size() - room);
+            filler.close();
+
+            settings.set("theme", "assets/css/other.qss");
+            // Without room, a small file that the save file would only buffer; with some,
+            // one larger than the room.
+            if (room > 0) settings.set("payload", std::string(100000, 'p'));
+            try {
+                save_settings(settings);
+                return "the save on a full disk did not fail";
+            } catch (const SettingsSaveError& e) {
+                const std::string what = e.what();
+                if (what.find(paths().SETTINGS_FILE.toStdString()) == std::string::npos ||
+                    what.find(std::strerror(ENOSPC)) == std::string::npos)
+                    return "unexpected message: " + what;
+            }
+            if (read_file(paths().SETTINGS_FILE) != before) return "the old file changed";
+            const QStringList left = QDir(paths().DATA_DIR).entryList(QDir::Files | QDir::Hidden);
+            if (left != QStringList{"settings.json"})
+                return "left behind: " + left.join(", ").toStdString();
+            return {};
+        }));
+    }
 }
 
 TEST_F(SettingsFile, KilledDuringSavesLeavesTheOldOrTheNewMapping) {
@@ -174,6 +263,26 @@ TEST_F(Themes, DiscoveryOnARealTree) {
                      "nested/deep/er/blue.qss", "unreadable.qss", "x.qss/inner.qss"}));
 }
 
+// A folder that can be listed but not searched names its entries, yet none of them can be
+// examined. Root may search anything, so the walk then runs as an ordinary user.
+TEST_F(Themes, EntriesThatCannotBeExaminedAreSkipped) {
+    write_file(css("open.qss"), "*{}");
+    for (const char* f : {"locked/inside.qss", "locked/deeper/more.qss"}) write_file(css(f), "*{}");
+    QFile::link(css("open.qss"), css("locked/link.qss"));
+    QFile::setPermissions(dir.path(), QFile::permissions(css("")));  // reachable for others
+    QFile::setPermissions(css("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const std::string report = in_child([this]() -> std::string {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return "skip: cannot drop root's privileges: " + std::string(std::strerror(errno));
+        return relative_catalogue().join(", ").toStdString();
+    });
+    QFile::setPermissions(css("locked"), QFile::permissions(css("")));
+    if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);
+    EXPECT_EQ(report, "open.qss");
+}
+
 TEST_F(Themes, CssDirectoryMissingFileOrLink) {
     EXPECT_TRUE(discover_themes().isEmpty());
     write_file(paths().CSS_DIR, "a file");
@@ -227,6 +336,34 @@ TEST(ThemePaths, Equality) {
     EXPECT_TRUE(same_theme_path("/r/assets/css//a/./b.qss", "/r/assets/css/a/b.qss"));
     EXPECT_FALSE(same_theme_path("/r/assets/css/A.qss", "/r/assets/css/a.qss"));
     EXPECT_FALSE(same_theme_path("/r/assets/css/x/../a.qss", "/r/assets/css/a.qss"));
+}
+
+using Pictures = Root;
+
+// A one-bit palette picture is scaled with its true colours, as a 32-bit picture.
+TEST_F(Pictures, OneBitPalettePicturesKeepTheirColours) {
+    const QRgb red = qRgb(220, 40, 40), blue = qRgb(40, 40, 220);
+    // Large enough that both pictures are scaled down by more than half, where a one-bit
+    // picture scaled as it is loses its colours.
+    QImage mono(1024, 1024, QImage::Format_Mono);
+    mono.setColorTable({red, blue});
+    mono.fill(0);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 512; x < 1024; ++x) mono.setPixel(x, y, 1);
+    QDir().mkpath(paths().IMAGES_DIR);
+    for (const QString& path : {paths().APP_ICON, paths().PROJECT_OGIMAGE})
+        ASSERT_TRUE(mono.save(path, "PNG"));
+    const QByteArray header = read_file(paths().APP_ICON).left(26);
+    ASSERT_EQ(header.at(24), 1) << "bit depth";
+    ASSERT_EQ(header.at(25), 3) << "colour type: palette";
+
+    const WindowPictures pictures = load_window_pictures();
+    for (const QImage* picture : {&pictures.brand_icon, &pictures.project_card}) {
+        ASSERT_FALSE(picture->isNull());
+        const int y = picture->height() / 2;
+        EXPECT_EQ(picture->pixel(picture->width() / 8, y), red);
+        EXPECT_EQ(picture->pixel(picture->width() * 7 / 8, y), blue);
+    }
 }
 
 using TreeRemoval = Root;

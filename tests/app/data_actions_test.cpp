@@ -1,5 +1,6 @@
 // Clear Browser Data and Reset To Default in a real window, on real directories.
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -261,6 +262,31 @@ private slots:
         window->clear_browser_profile_data();
         QVERIFY(window->_force_exit);
         expect_two_views_and_two_profiles();
+    }
+
+    // The engine makes a folder for each new named profile under the user's data directory;
+    // none may stay there after a start, a clear or a reset.
+    void no_profile_folder_outside_root() {
+        const auto outside = [] {
+            QStringList found;
+            QDirIterator it(qEnvironmentVariable("XDG_DATA_HOME"),
+                            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (const QString entry = it.next(); entry.contains("QtWebEngine")) found << entry;
+            return found;
+        };
+        window = open_window();
+        wait_for_load_after(0);
+        QCOMPARE(outside(), QStringList());
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        window->clear_browser_profile_data();
+        QCOMPARE(outside(), QStringList());
+        boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+        window->reset_all_data();
+        QCOMPARE(outside(), QStringList());
+        close_window(window);
+        QCOMPARE(outside(), QStringList());
     }
 
     void fifty_clears_and_fifty_resets_in_a_row() {

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QDirIterator>
+
+#include <signal.h>
+
 #include <atomic>
 #include <sstream>
 #include <thread>
@@ -90,6 +94,22 @@ void click_exit_button(const XWindow& w) {
     click(w, w.width - 40, 28);
 }
 
+// The visible windows of one process (a message box, say).
+std::vector<std::string> visible_windows_of(pid_t pid) {
+    std::istringstream ids(
+        run_process({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)})
+            .out);
+    std::vector<std::string> found;
+    for (std::string id; ids >> id;) found.push_back(id);
+    return found;
+}
+
+std::string window_name(const std::string& id) {
+    std::string name = run_process({"/usr/bin/xdotool", "getwindowname", id}).out;
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
 void close_window(const XWindow& w, const std::string& display = "") {
     run_process({"/usr/bin/wmctrl", "-i", "-c", w.id}, display_env(display));
 }
@@ -116,14 +136,35 @@ public:
                                                                         QFileDevice::ExeOwner);
     }
 
-    std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {}) const {
+    // `wrapper` comes before the program on the command line (strace and its options).
+    std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {},
+                                        std::vector<std::string> wrapper = {}) const {
         auto env = env_;
         for (auto& [k, v] : extra) env[k] = v;
-        return std::make_unique<ChildProcess>(std::vector<std::string>{program_.toStdString()}, env,
+        wrapper.push_back(program_.toStdString());
+        return std::make_unique<ChildProcess>(wrapper, env,
                                               (dir_.path() + "/output.log").toStdString());
     }
     bool exists(const char* relative) const {
         return QFileInfo::exists(dir_.path() + "/" + relative);
+    }
+    std::string path(const char* relative) const {
+        return (dir_.path() + "/" + relative).toStdString();
+    }
+    // Everything below the private HOME and XDG directories whose path names the engine or
+    // the program's profile.
+    std::string engine_files_outside_root() const {
+        QStringList found;
+        QDirIterator it(dir_.path() + "/env",
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            if (entry.contains("QtWebEngine") || entry.contains("OvellePersistentProfile") ||
+                entry.contains("Halcyra"))
+                found << entry;
+        }
+        return found.join('\n').toStdString();
     }
 
 private:
@@ -222,6 +263,103 @@ TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
     EXPECT_FALSE(install.exists("data/settings.json"));
     click_exit_button(*main_window());
     EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+// Two starts within milliseconds, the first one held up just as it begins to listen: the
+// second must not become a copy of its own.
+TEST_F(Program, SecondStartDuringTheFirstsDelayedListenHandsOver) {
+    Installation install(OVELLE_BINARY);
+    const std::string trace = install.path("strace.log");
+    auto first = install.start({}, {"/usr/bin/strace", "-f", "-o", trace, "-e", "trace=listen",
+                                    "-e", "inject=listen:delay_enter=1500000"});
+    // strace writes the call as the delay begins.
+    ASSERT_TRUE(eventually([&] {
+        QFile log(QString::fromStdString(trace));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("listen(");
+    })) << "the first copy never reached listen";
+    auto second = install.start();
+    EXPECT_EQ(second->wait_for_exit(15000), std::optional<int>(0));
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    EXPECT_TRUE(first->running());
+
+    // The first copy's name is alive: a third start reaches it at once.
+    auto third = install.start();
+    EXPECT_EQ(third->wait_for_exit(15000), std::optional<int>(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(webui.loads(), 1);  // no second copy ever loaded the page
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+TEST_F(Program, SecondStartBesideAFrozenCopyWarnsAndFails) {
+    Installation install(OVELLE_BINARY);
+    auto first = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    kill(first->pid(), SIGSTOP);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto second = install.start();
+    std::vector<std::string> boxes;
+    EXPECT_TRUE(
+        eventually([&] { return !(boxes = visible_windows_of(second->pid())).empty(); }, 20000))
+        << "no warning box";
+    const auto waited = std::chrono::steady_clock::now() - started;
+    if (!boxes.empty()) {
+        EXPECT_GE(waited, std::chrono::milliseconds(4500));  // it gave the first copy 5 s
+        EXPECT_EQ(window_name(boxes[0]), "Ovelle Virtual Assistant 2.0.1");
+        run_process({"/usr/bin/xdotool", "windowactivate", "--sync", boxes[0], "key", "Return"});
+    }
+    EXPECT_EQ(second->wait_for_exit(15000), std::optional<int>(1));
+
+    kill(first->pid(), SIGCONT);
+    EXPECT_EQ(webui.loads(), 1);
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+// Logout, kill and Ctrl+C end the program through Exit: a login made just before the signal
+// is on disk at the next start.
+class QuitSignal : public Program, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuitSignal, EndsThroughExitAndKeepsAFreshLogin) {
+    Installation install(OVELLE_BINARY);
+    webui.set_auto_login("ada");
+    {
+        auto program = install.start();
+        ASSERT_TRUE(eventually([&] { return webui.last_load().signed_in_as == "ada"; }, 30000));
+        kill(program->pid(), GetParam());
+        ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+    }
+    webui.set_auto_login("");
+    const int before = webui.loads();
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(before + 1, 30000));
+    EXPECT_EQ(webui.last_load().signed_in_as, "ada");
+    kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             return std::string(sigabbrev_np(row.param));
+                         });
+
+// The engine puts a folder for a named profile under the user's data directory before its
+// paths are set; nothing of it may stay there, during the run or after.
+TEST_F(Program, BrowserDataStaysUnderRoot) {
+    Installation install(OVELLE_BINARY);
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the engine writes in the background
+    EXPECT_EQ(install.engine_files_outside_root(), "");
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(install.engine_files_outside_root(), "");
+    EXPECT_TRUE(install.exists("data/web_profile/storage/user_prefs.json"));  // where it belongs
 }
 
 TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {

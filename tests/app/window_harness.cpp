@@ -43,8 +43,12 @@ void copy_tree(const QString& from, const QString& to) {
 }  // namespace
 
 ThrowawayRoot::ThrowawayRoot(bool with_assets) {
-    if (with_assets) copy_tree(QStringLiteral(OVELLE_SOURCE_ASSETS), dir_.path() + "/assets");
+    if (with_assets) copy_assets();
     ovelle::set_install_root(dir_.path());
+}
+
+void ThrowawayRoot::copy_assets() const {
+    copy_tree(QStringLiteral(OVELLE_SOURCE_ASSETS), dir_.path() + "/assets");
 }
 
 void ThrowawayRoot::write(const QString& relative, const QByteArray& bytes) const {

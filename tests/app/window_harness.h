@@ -40,6 +40,8 @@ private:
 class ThrowawayRoot {
 public:
     explicit ThrowawayRoot(bool with_assets = true);
+    // Copies the shipped assets in, for a root whose folder a test has mounted over.
+    void copy_assets() const;
     QString at(const QString& relative) const { return dir_.path() + "/" + relative; }
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;
