@@ -169,9 +169,12 @@ void OvelleWindow::toggle_browser_session_persistence() {
         _attach_persistent_view();
     }
 
+    // Back to a persistent profile that could not be made before: the setting already says
+    // so, and a failing save must not leave the panel claiming a session that is not shown.
+    const bool already_stored = session_setting(settings) == next;
     const SettingsMapping before = settings;
     settings.set(SESSION_KEY, next);
-    if (!_save_settings_or_warn()) {
+    if (!already_stored && !_save_settings_or_warn()) {
         settings = before;  // keep memory and disk in agreement: nothing switched, nothing claimed
         return;
     }
