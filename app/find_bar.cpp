@@ -64,7 +64,7 @@ void FindBar::open() {
 }
 
 void FindBar::close_bar() {
-    if (!isVisible()) return;
+    if (isHidden()) return;
     clear_highlight();
     status_->clear();
     const bool had_focus = field_->hasFocus();
@@ -73,17 +73,17 @@ void FindBar::close_bar() {
 }
 
 void FindBar::find_next() {
-    if (!isVisible()) return open();
+    if (isHidden()) return open();
     search(false);
 }
 
 void FindBar::find_previous() {
-    if (!isVisible()) return open();
+    if (isHidden()) return open();
     search(true);
 }
 
 void FindBar::active_view_changed() {
-    if (isVisible() && active_view_() != searched_) search(false);
+    if (!isHidden() && active_view_() != searched_) search(false);
 }
 
 void FindBar::search(bool backward) {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QWebEnginePage>
@@ -160,7 +161,10 @@ void ServerWaiter::schedule_probe() {
 
 void ServerWaiter::send_probe() {
     if (!waiting_ || retrying_ || probe_) return;
-    if (!network_) network_ = new QNetworkAccessManager(this);
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+        network_->setProxy(QNetworkProxy::NoProxy);  // the server is on this machine
+    }
     QNetworkRequest request{QUrl(WEBUI_URL)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);

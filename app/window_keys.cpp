@@ -55,9 +55,15 @@ void OvelleWindow::_setup_window_keys() {
     keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, &OvelleWindow::exit_application);
     keys({QKeySequence(Qt::Key_F11)}, &OvelleWindow::toggle_full_screen);
 
-    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), settings_page);
-    back->setContext(Qt::WidgetWithChildrenShortcut);
+    // Escape means Back only while the settings page is in front, wherever the focus is (the
+    // nav bar's Settings button keeps it after a click); elsewhere the page or the find bar
+    // gets the key.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setContext(Qt::WindowShortcut);
+    back->setEnabled(false);
     connect(back, &QShortcut::activated, this, &OvelleWindow::open_webui);
+    connect(pages, &QStackedWidget::currentChanged, back,
+            [this, back] { back->setEnabled(pages->currentWidget() == settings_page); });
 
     refresh_button->setToolTip(
         QStringLiteral("Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)"));

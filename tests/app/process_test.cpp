@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -143,24 +145,35 @@ private:
 class SilentServer {
 public:
     explicit SilentServer(int port) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                 listen(listener_, 16) == 0;
+        // Connections of earlier tests to the stand-in on this port may linger for a while.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!bound_ && std::chrono::steady_clock::now() < deadline) {
+            listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int on = 1;
+            setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            setsockopt(listener_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+            bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(listener_, 16) == 0;
+            if (bound_) break;
+            error_ = std::strerror(errno);
+            close(listener_);
+            listener_ = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         thread_ = std::thread([this] { serve(); });
     }
     ~SilentServer() {
         stop_ = true;
         thread_.join();
         for (int fd : clients_) close(fd);
-        close(listener_);
+        if (listener_ >= 0) close(listener_);
     }
     bool bound() const { return bound_; }
+    std::string error() const { return error_; }
     std::string received() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
@@ -186,6 +199,7 @@ private:
 
     int listener_ = -1;
     bool bound_ = false;
+    std::string error_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::vector<int> clients_;
@@ -330,7 +344,7 @@ TEST_F(Program, ExitWhileAProbeOfTheServerHangsIsPrompt) {
     ASSERT_TRUE(eventually([] { return main_window().has_value(); }, 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     SilentServer silent(8080);
-    ASSERT_TRUE(silent.bound());
+    ASSERT_TRUE(silent.bound()) << silent.error() << run_process({"/usr/bin/ss", "-tanp"}).out;
     // The engine itself never sends HEAD: this is the probe, now stuck in the silent server.
     ASSERT_TRUE(eventually([&] { return silent.received().rfind("HEAD / ", 0) == 0; }, 30000))
         << silent.received();

@@ -93,22 +93,26 @@ private slots:
         show_page(view, "one");
         show_page(view, "two");
 
-        int loads = 0;
+        int loads = 0, finished = 0;
         connect(view->page(), &QWebEnginePage::loadStarted, this, [&] { ++loads; });
+        connect(view->page(), &QWebEnginePage::loadFinished, this, [&] { ++finished; });
         for (const char* reload : {"F5", "ctrl+r", "ctrl+shift+r"}) {
             const int before = loads;
             press(reload);
             QTRY_VERIFY2(loads > before, reload);
-            QTRY_VERIFY(run_js(view->page(), "!!window.seen").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(finished == loads, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(run_js(view->page(), "!!window.seen").toBool(), 15000);
             focus_page(view);
         }
         press("alt+Left");
-        QTRY_COMPARE(view->url(), QUrl(page_url("one")));
-        QTRY_VERIFY(run_js(view->page(), "!!window.seen").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(page_url("one")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished == loads, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(run_js(view->page(), "!!window.seen").toBool(), 15000);
         focus_page(view);
         press("alt+Right");
-        QTRY_COMPARE(view->url(), QUrl(page_url("two")));
-        QTRY_VERIFY(run_js(view->page(), "!!window.seen").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(page_url("two")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished == loads, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(run_js(view->page(), "!!window.seen").toBool(), 15000);
         focus_page(view);
 
         press("ctrl+equal");
@@ -137,6 +141,13 @@ private slots:
         QTRY_COMPARE(window->pages->currentWidget(), window->settings_page);
         press("Escape");
         QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
+        // Also with the focus left on the nav bar's Settings button after a click.
+        window->settings_button->setFocus(Qt::MouseFocusReason);
+        window->settings_button->click();
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        press("Escape");
+        QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
+        focus_page(view);
 
         // None of these reached the page, which listens for every key and would swallow it.
         QCOMPARE(page_saw(view), QStringList());
