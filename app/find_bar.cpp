@@ -65,7 +65,10 @@ void FindBar::open() {
 
 void FindBar::close_bar() {
     if (isHidden()) return;
+    // Stopping the search leaves the active match selected; closing the bar takes that away too.
+    const QPointer<QWebEngineView> searched = searched_;
     clear_highlight();
+    if (searched) searched->page()->triggerAction(QWebEnginePage::Unselect);
     status_->clear();
     const bool had_focus = field_->hasFocus();
     hide();

@@ -1,4 +1,5 @@
 // The window's keys as real X key events, the find bar and zoom, in a real window.
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -74,6 +75,26 @@ class WindowKeysTest : public WindowTestCase {
     }
 
     QString status() { return window->find_bar->status()->text(); }
+
+    // Pixels of the page's text that show the engine's match highlight (yellow, orange) or a
+    // selection (blue); the text is black on white.
+    int marked_pixels(QWebEngineView* view) {
+        const QVariantList box = run_js(view->page(),
+                                        "(r => [r.left, r.top, r.right, r.bottom])"
+                                        "(document.querySelector('p').getBoundingClientRect())")
+                                     .toList();
+        if (box.size() != 4) return -1;
+        const QImage image = view->grab().toImage();
+        int count = 0;
+        for (int y = box[1].toInt(); y < std::min(box[3].toInt(), image.height()); ++y)
+            for (int x = box[0].toInt(); x < std::min(box[2].toInt(), image.width()); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool highlight = c.red() > 200 && c.green() > 90 && c.blue() < 110;
+                const bool selection = c.blue() > 150 && c.red() < 120;
+                count += highlight || selection;
+            }
+        return count;
+    }
 
 private slots:
     void initTestCase() {
@@ -217,9 +238,12 @@ private slots:
         QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
         press("Return");
         QTRY_COMPARE(status(), QStringLiteral("2 of 3"));
+        QTRY_VERIFY(marked_pixels(window->persistent_browser) > 0);
         press("Escape");
         QTRY_VERIFY(!window->find_bar->isVisible());
         QCOMPARE(status(), QString());
+        QTest::qWait(300);  // let the engine repaint
+        QTRY_COMPARE(marked_pixels(window->persistent_browser), 0);
     }
 
     void zoom_is_kept_saved_and_reset() {
