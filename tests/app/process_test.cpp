@@ -149,7 +149,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        // Connections of earlier tests to the stand-in on this port may linger for a while.
+        // Right after the stand-in has stopped, a busy suite sometimes gets EADDRINUSE for a
+        // moment although nothing listens; try again for a while.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!bound_ && std::chrono::steady_clock::now() < deadline) {
             listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

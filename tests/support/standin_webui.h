@@ -24,7 +24,6 @@ public:
     // Starts or stops answering on the port; what the server saw so far is kept.
     void start();
     void stop();
-    bool listening() const { return server_ != nullptr; }
 
     // Serves `html` at `path` (below /page/) from now on.
     void serve_page(const std::string& path, const std::string& html);
