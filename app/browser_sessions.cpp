@@ -105,6 +105,7 @@ QWebEngineView* OvelleWindow::_make_browser_view(QWebEngineProfile* profile,
     view->setObjectName(object_name);
     *page = new WebPage(profile, view);
     view->setPage(*page);
+    _adopt_browser_view(view);
     return view;
 }
 

@@ -35,6 +35,8 @@ using UpdateCheckStatus = std::optional<updater::UpdateStatus>;
 using UpdateCheckResult = std::variant<QString, updater::UpdateInfo>;
 
 struct UpdateCheckRelay;
+class FindBar;
+class ZoomIndicator;
 
 class OvelleWindow : public QMainWindow {
     Q_OBJECT
@@ -65,6 +67,16 @@ public:
     QString _saved_theme_path() const;
     void _populate_theme_combo();
     void apply_selected_theme();
+
+    // Keys, find and zoom.
+    void reload_bypassing_cache();
+    void go_back();
+    void go_forward();
+    void open_find_bar();
+    void toggle_full_screen();
+    void zoom_in();
+    void zoom_out();
+    void zoom_reset();
 
     // Settings page and updates.
     void open_project_website();
@@ -115,6 +127,8 @@ public:
     QLabel* update_notes = nullptr;
     QPushButton* check_updates_button = nullptr;
     QPushButton* install_update_button = nullptr;
+    FindBar* find_bar = nullptr;
+    ZoomIndicator* zoom_indicator = nullptr;
 
 signals:
     void update_check_finished(const ovelle::UpdateCheckStatus& status,
@@ -144,6 +158,13 @@ private:
     void _attach_persistent_view();  // a new view and page on persistent_profile, at index 0
     void _retire_web_profile_directory();
     void _show_view_for_session_setting();
+
+    // Every view gets the waiting page, Ctrl+wheel zoom and the stored zoom level.
+    void _adopt_browser_view(QWebEngineView* view);
+    void _setup_window_keys();
+    void _step_zoom(int direction);
+    // Saves the level first; a failed save warns and keeps the old one.
+    void _set_zoom(double factor);
 
     // Saves the settings; on failure tells the user which file failed and why.
     bool _save_settings_or_warn();

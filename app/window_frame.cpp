@@ -40,6 +40,7 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     connect(this, &OvelleWindow::update_check_finished, this,
             &OvelleWindow::_handle_update_check_result);
     _apply_initial_browser_mode();
+    _setup_window_keys();
     _setup_system_tray();
 
     if (!startup_problem_.isEmpty()) {

@@ -22,6 +22,7 @@
 #include "app/themes.h"
 #include "app/tree_removal.h"
 #include "app/window_pictures.h"
+#include "app/zoom.h"
 #include "support/vectors.h"
 
 namespace {
@@ -98,6 +99,36 @@ TEST_F(SettingsFile, SharedVectorsThroughLoadAndSave) {
         save_settings(settings);
         EXPECT_EQ(read_file(paths().SETTINGS_FILE).toStdString(), o.find("saved")->as_string())
             << "file: " << o.find("file_hex")->as_string();
+    }
+}
+
+// A zoom change appends zoom_factor after whatever the file held, in the writer's own spelling.
+TEST_F(SettingsFile, ZoomChangeThroughTheSharedVectors) {
+    const std::pair<double, const char*> levels[] = {{1.1, "1.1"},
+                                                     {1.0, "1.0"},
+                                                     {1.0 / 3.0, "0.3333333333333333"},
+                                                     {5.0, "5.0"},
+                                                     {0.25, "0.25"}};
+    const auto cases = testing_support::load_vectors("settings.json");
+    for (const auto& c : cases.as_array()) {
+        const auto& o = c.as_object();
+        const std::string bytes = testing_support::from_hex(o.find("file_hex")->as_string());
+        write_file(paths().SETTINGS_FILE,
+                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        for (const auto& [factor, spelled] : levels) {
+            SettingsMapping settings = load_settings();
+            settings.set(ZOOM_KEY, factor);
+            save_settings(settings);
+            std::string expected = o.find("saved")->as_string();
+            expected.replace(expected.size() - 3, 3,
+                             std::string(",\n  \"zoom_factor\": ") + spelled + "\n}\n");
+            EXPECT_EQ(read_file(paths().SETTINGS_FILE).toStdString(), expected)
+                << "file: " << o.find("file_hex")->as_string();
+            // Saved once, the level is the one read back at the next start.
+            EXPECT_EQ(stored_zoom_factor(load_settings()), factor);
+            write_file(paths().SETTINGS_FILE,
+                       QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        }
     }
 }
 

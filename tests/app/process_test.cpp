@@ -9,8 +9,16 @@
 #include <QDirIterator>
 
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -171,6 +179,73 @@ private:
     QTemporaryDir dir_;
     QString program_;
     std::map<std::string, std::string> env_;
+};
+
+// Takes connections on 127.0.0.1 and never answers; remembers what the clients sent.
+class SilentServer {
+public:
+    explicit SilentServer(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Right after the stand-in has stopped, a busy suite sometimes gets EADDRINUSE for a
+        // moment although nothing listens; try again for a while.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!bound_ && std::chrono::steady_clock::now() < deadline) {
+            listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int on = 1;
+            setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            setsockopt(listener_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+            bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(listener_, 16) == 0;
+            if (bound_) break;
+            error_ = std::strerror(errno);
+            close(listener_);
+            listener_ = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SilentServer() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : clients_) close(fd);
+        if (listener_ >= 0) close(listener_);
+    }
+    bool bound() const { return bound_; }
+    std::string error() const { return error_; }
+    std::string received() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return received_;
+    }
+
+private:
+    void serve() {
+        while (!stop_) {
+            std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+            for (int fd : clients_) fds.push_back({fd, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+            if (fds[0].revents & POLLIN) clients_.push_back(accept(listener_, nullptr, nullptr));
+            for (std::size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & POLLIN)) continue;
+                char buffer[1024];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n <= 0) continue;
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+
+    int listener_ = -1;
+    bool bound_ = false;
+    std::string error_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<int> clients_;
+    mutable std::mutex mutex_;
+    std::string received_;
 };
 
 class Program : public ::testing::Test {
@@ -398,6 +473,23 @@ TEST_F(Program, ExitDuringAStalledUpdateCheckIsPrompt) {
     EXPECT_EQ(program->wait_for_exit(10000), std::optional<int>(0));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
     manifest.release_stalls();
+}
+
+TEST_F(Program, ExitWhileAProbeOfTheServerHangsIsPrompt) {
+    webui.stop();  // nothing answers: the view shows the waiting page and probes
+    Installation install(OVELLE_BINARY);
+    auto program = install.start();
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }, 30000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    SilentServer silent(8080);
+    ASSERT_TRUE(silent.bound()) << silent.error() << run_process({"/usr/bin/ss", "-tanp"}).out;
+    // The engine itself never sends HEAD: this is the probe, now stuck in the silent server.
+    ASSERT_TRUE(eventually([&] { return silent.received().rfind("HEAD / ", 0) == 0; }, 30000))
+        << silent.received();
+    const auto started = std::chrono::steady_clock::now();
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(10000), std::optional<int>(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
 }
 
 }  // namespace

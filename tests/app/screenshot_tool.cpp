@@ -1,10 +1,15 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
-// showing the stand-in web UI and the settings page. Run through scripts/screenshots.
+// showing the stand-in web UI, the settings page, the find bar and the waiting page. Run
+// through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "app/find_bar.h"
+#include "app/waiting_page.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -41,6 +46,23 @@ int main(int argc, char** argv) {
         window->open_settings();
         QTest::qWait(500);
         window->grab().save(out + "/" + stem + "-settings.png");
+
+        window->open_webui();
+        window->open_find_bar();
+        window->find_bar->field()->setText(QStringLiteral("conversations"));
+        if (!QTest::qWaitFor([&] { return !window->find_bar->status()->text().isEmpty(); }, 5000))
+            return 1;
+        QTest::qWait(500);
+        window->grab().save(out + "/" + stem + "-find.png");
+        window->find_bar->close_bar();
+
+        webui.stop();
+        window->refresh_page();
+        const auto* waiter = ovelle::ServerWaiter::of(window->persistent_browser);
+        if (!QTest::qWaitFor([&] { return waiter->waiting(); }, 15000)) return 1;
+        QTest::qWait(1000);
+        window->grab().save(out + "/" + stem + "-waiting.png");
+        webui.start();
         close_window(window);
     }
     return 0;

@@ -55,8 +55,44 @@ button { background: #5b7cfa; color: white; border: none; margin-left: 8px; }
 
 }  // namespace
 
-StandInWebUi::StandInWebUi(int port) : port_(port) {
-    server_.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
+StandInWebUi::StandInWebUi(int port, bool listening) : port_(port) {
+    if (listening) start();
+}
+
+void StandInWebUi::start() {
+    if (server_) return;
+    auto server = std::make_unique<httplib::Server>();
+    add_routes(*server);
+    if (!server->bind_to_port("127.0.0.1", port_))
+        throw std::runtime_error("stand-in web UI cannot bind 127.0.0.1:" + std::to_string(port_));
+    server_ = std::move(server);
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void StandInWebUi::stop() {
+    if (!server_) return;
+    server_->stop();
+    thread_.join();
+    server_.reset();
+}
+
+void StandInWebUi::serve_page(const std::string& path, const std::string& html) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_[path] = html;
+}
+
+void StandInWebUi::add_routes(httplib::Server& server) {
+    server.Get(R"(/page/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto page = pages_.find(request.path);
+        if (page == pages_.end()) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(page->second, "text/html; charset=utf-8");
+    });
+    server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
         std::string name;
         std::string auto_login;
         bool reload = false;
@@ -103,7 +139,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         body += "</script></body></html>";
         response.set_content(body, "text/html; charset=utf-8");
     });
-    server_.Post("/login", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/login", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.get_param_value("name");
         std::string token;
         {
@@ -116,7 +152,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         response.set_header("Set-Cookie", "session=" + token + "; Path=/; HttpOnly");
         response.set_redirect("/", 303);
     });
-    server_.Get("/beacon", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/beacon", [this](const httplib::Request& request, httplib::Response& response) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             std::string name;
@@ -128,18 +164,12 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         changed_.notify_all();
         response.set_content("ok", "text/plain");
     });
-    server_.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) {
-        response.status = 404;
-    });
-    if (!server_.bind_to_port("127.0.0.1", port_))
-        throw std::runtime_error("stand-in web UI cannot bind 127.0.0.1:" + std::to_string(port_));
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server.Get("/favicon.ico",
+               [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
 }
 
 StandInWebUi::~StandInWebUi() {
-    server_.stop();
-    thread_.join();
+    stop();
 }
 
 void StandInWebUi::set_auto_login(const std::string& name) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,8 +17,16 @@ namespace testing_support {
 class StandInWebUi {
 public:
     // Port 8080 is the address the program knows; tests that use it run one at a time.
-    explicit StandInWebUi(int port = 8080);
+    // With `listening` false nothing answers on the port until start().
+    explicit StandInWebUi(int port = 8080, bool listening = true);
     ~StandInWebUi();
+
+    // Starts or stops answering on the port; what the server saw so far is kept.
+    void start();
+    void stop();
+
+    // Serves `html` at `path` (below /page/) from now on.
+    void serve_page(const std::string& path, const std::string& html);
 
     // When set, the page signs in as `name` by itself whenever it is shown signed out.
     void set_auto_login(const std::string& name);
@@ -39,7 +49,9 @@ public:
     std::string url(const std::string& path = "/") const;
 
 private:
-    httplib::Server server_;
+    void add_routes(httplib::Server& server);
+
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_;
     mutable std::mutex mutex_;
@@ -49,6 +61,7 @@ private:
     std::vector<std::string> names_;
     std::string auto_login_;
     int reload_budget_ = 0;
+    std::map<std::string, std::string> pages_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,213 @@
+#include "app/waiting_page.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/paths.h"
+
+namespace ovelle {
+
+namespace {
+
+// A probe that hangs is given up after this long, so the next one can go out.
+constexpr int PROBE_TIMEOUT_MS = 4000;
+constexpr qint64 FAST_PROBING_MS = 10000;
+constexpr int FAST_PROBE_INTERVAL_MS = 1000;
+constexpr int SLOW_PROBE_INTERVAL_MS = 5000;
+
+constexpr const char* PAGE_TEMPLATE = R"html(<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="color-scheme" content="light dark">
+<title>Waiting for Open WebUI</title>
+<style>
+:root { --bg: #f5f6f8; --fg: #1b1f2a; --muted: #5d6577; --accent: #3d5ce0; --on-accent: #ffffff; }
+@media (prefers-color-scheme: dark) {
+  :root { --bg: #12151b; --fg: #e6e8ee; --muted: #9aa1b2; --accent: #6f8cff; --on-accent: #0b0e14; }
+}
+html, body { height: 100%; margin: 0; }
+body { display: flex; align-items: center; justify-content: center; background: var(--bg);
+       color: var(--fg); font: 16px/1.5 system-ui, "DejaVu Sans", sans-serif; }
+main { max-width: 34em; padding: 2em; text-align: center; }
+h1 { font-size: 1.6em; font-weight: 600; margin: 0 0 0.5em; }
+p { color: var(--muted); margin: 0 0 1.6em; }
+button { font: inherit; font-weight: 600; padding: 0.55em 1.5em; border-radius: 8px;
+         border: 1px solid var(--accent); background: var(--accent); color: var(--on-accent);
+         cursor: pointer; }
+button:focus-visible { outline: 2px solid var(--fg); outline-offset: 2px; }
+</style>
+</head>
+<body>
+<main>
+<h1>Waiting for Open WebUI</h1>
+<p>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</p>
+<button type="button" onclick="location.reload()">Retry Now</button>
+</main>
+</body>
+</html>
+)html";
+
+}  // namespace
+
+QString waiting_page_html() {
+    return QString::fromUtf8(PAGE_TEMPLATE).arg(WEBUI_URL.toHtmlEscaped());
+}
+
+bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) {
+    // Chromium's net error codes.
+    switch (domain) {
+        case QWebEngineLoadingInfo::ConnectionErrorDomain:
+            return code == -100      // connection closed
+                   || code == -101   // reset
+                   || code == -102   // refused
+                   || code == -103   // aborted
+                   || code == -104   // failed
+                   || code == -106   // network down
+                   || code == -109   // address unreachable
+                   || code == -118;  // connect timed out
+        case QWebEngineLoadingInfo::InternalErrorDomain:
+            return code == -7;  // timed out
+        case QWebEngineLoadingInfo::HttpErrorDomain:
+            return code ==
+                   -324;  // closed without sending anything, as a server still starting does
+        default:
+            return false;
+    }
+}
+
+bool is_web_ui_address(const QUrl& url) {
+    const QUrl web_ui(WEBUI_URL);
+    return url.scheme() == web_ui.scheme() && url.host() == web_ui.host() &&
+           url.port(80) == web_ui.port(80);
+}
+
+int probe_interval_ms(qint64 waited_ms) {
+    return waited_ms < FAST_PROBING_MS ? FAST_PROBE_INTERVAL_MS : SLOW_PROBE_INTERVAL_MS;
+}
+
+ServerWaiter::ServerWaiter(QWebEngineView* view) : QObject(view), view_(view) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &ServerWaiter::send_probe);
+    connect(view->page(), &QWebEnginePage::loadingChanged, this, &ServerWaiter::loading_changed);
+}
+
+ServerWaiter::~ServerWaiter() {
+    cancel_probe();
+}
+
+ServerWaiter* ServerWaiter::of(const QWebEngineView* view) {
+    return view ? view->findChild<ServerWaiter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
+    switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            if (waiting_ && info.url() == target_) {
+                // Reload, Retry Now or a probe's answer: the engine tries the address itself.
+                retrying_ = true;
+                timer_.stop();
+                cancel_probe();
+            } else {
+                stop_waiting();
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (is_web_ui_address(info.url()) &&
+                is_connection_failure(info.errorDomain(), info.errorCode())) {
+                if (!waiting_ || info.url() != target_) {
+                    target_ = info.url();
+                    waited_.start();
+                }
+                retrying_ = false;
+                show_waiting_page();
+                if (!waiting_) {
+                    waiting_ = true;
+                    emit waiting_changed(true);
+                }
+                schedule_probe();
+            } else {
+                stop_waiting();
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            stop_waiting();
+            break;
+    }
+}
+
+void ServerWaiter::show_waiting_page() {
+    // The engine's error page is in place by now. Writing over it keeps its history entry and
+    // address; the check skips a document that is no longer the error page.
+    const QString html = QString::fromUtf8(
+        QJsonDocument(QJsonArray{waiting_page_html()}).toJson(QJsonDocument::Compact));
+    view_->page()->runJavaScript(
+        QStringLiteral("if (location.protocol === 'chrome-error:') {"
+                       " document.open(); document.write(%1[0]); document.close(); }")
+            .arg(html));
+}
+
+void ServerWaiter::schedule_probe() {
+    if (!waiting_ || retrying_ || probe_) return;
+    timer_.start(probe_interval_ms(waited_.elapsed()));
+}
+
+void ServerWaiter::send_probe() {
+    if (!waiting_ || retrying_ || probe_) return;
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+        network_->setProxy(QNetworkProxy::NoProxy);  // the server is on this machine
+    }
+    QNetworkRequest request{QUrl(WEBUI_URL)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(PROBE_TIMEOUT_MS);
+    probe_ = network_->head(request);
+    ++probes_sent_;
+    connect(probe_, &QNetworkReply::finished, this, &ServerWaiter::probe_finished);
+}
+
+void ServerWaiter::probe_finished() {
+    QNetworkReply* reply = probe_;
+    probe_ = nullptr;
+    if (!reply) return;
+    reply->deleteLater();
+    // Any HTTP answer counts, an error status included: the server is up.
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!waiting_ || retrying_) return;
+    if (answered) {
+        view_->reload();
+    } else {
+        schedule_probe();
+    }
+}
+
+void ServerWaiter::stop_waiting() {
+    timer_.stop();
+    cancel_probe();
+    retrying_ = false;
+    if (waiting_) {
+        waiting_ = false;
+        emit waiting_changed(false);
+    }
+}
+
+void ServerWaiter::cancel_probe() {
+    if (QNetworkReply* reply = probe_) {
+        probe_ = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+}  // namespace ovelle

@@ -1,0 +1,74 @@
+// Ovelle's own page for a web UI that does not answer yet, and the watcher that shows it in a
+// view and loads the view again once the server is up.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+
+class QNetworkAccessManager;
+class QWebEngineView;
+
+namespace ovelle {
+
+// The page shown in place of the engine's error page: plain HTML in the system's light or dark
+// colours, no remote resources, and no script but the Retry Now button's.
+QString waiting_page_html();
+
+// Whether a main-frame failure means that nothing answers at the address: refused, reset,
+// closed, timed out or unreachable. Certificate, HTTP and other failures are not.
+bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+
+// Whether `url` is the web UI's own origin (scheme, host and port of WEBUI_URL).
+bool is_web_ui_address(const QUrl& url);
+
+// Probe intervals: every second for the first ten seconds of waiting, then every five.
+int probe_interval_ms(qint64 waited_ms);
+
+// Attached to one view for its whole life (a child of the view). When the view's load of the
+// web UI fails with a connection error, it replaces the engine's error page with the waiting
+// page in place, so the view's address and history stay those of the failed load: Reload, the
+// session toggle and Retry Now all carry the real address. While the page shows it probes
+// WEBUI_URL, one request at a time, and reloads the view once the server answers. It stops when
+// the view loads, goes elsewhere, or is destroyed.
+class ServerWaiter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ServerWaiter(QWebEngineView* view);
+    ~ServerWaiter() override;
+
+    static ServerWaiter* of(const QWebEngineView* view);
+
+    bool waiting() const { return waiting_; }
+    bool probe_in_flight() const { return probe_ != nullptr; }
+    int probes_sent() const { return probes_sent_; }
+
+signals:
+    void waiting_changed(bool waiting);
+
+private:
+    void loading_changed(const QWebEngineLoadingInfo& info);
+    void show_waiting_page();
+    void schedule_probe();
+    void send_probe();
+    void probe_finished();
+    void stop_waiting();
+    void cancel_probe();
+
+    QWebEngineView* view_;
+    QNetworkAccessManager* network_ = nullptr;  // made at the first probe
+    QPointer<QNetworkReply> probe_;
+    QTimer timer_;
+    QElapsedTimer waited_;  // since the waiting page first showed for this address
+    QUrl target_;           // the address the view was trying to reach
+    bool waiting_ = false;
+    bool retrying_ = false;  // a load of the target is under way while waiting
+    int probes_sent_ = 0;
+};
+
+}  // namespace ovelle

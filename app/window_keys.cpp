@@ -1,0 +1,129 @@
+// The window's keys and the helpers every web view gets: the waiting page, zoom and find.
+#include <QKeySequence>
+#include <QLayout>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/find_bar.h"
+#include "app/ovelle_window.h"
+#include "app/waiting_page.h"
+#include "app/zoom.h"
+
+namespace ovelle {
+
+void OvelleWindow::_adopt_browser_view(QWebEngineView* view) {
+    new ServerWaiter(view);
+    new ZoomWheelFilter(view, [this](int direction) { _step_zoom(direction); });
+    // A new view (at start-up, or rebuilt by Clear or Reset) and the other one both show the
+    // level the settings hold now; Reset has just put the defaults there.
+    const double factor = stored_zoom_factor(settings);
+    for (QWebEngineView* v : {view, persistent_browser, private_browser})
+        if (v) v->setZoomFactor(factor);
+}
+
+void OvelleWindow::_setup_window_keys() {
+    find_bar = new FindBar([this] { return active_browser(); }, browser_page);
+    browser_page->layout()->addWidget(find_bar);
+    connect(browser_stack, &QStackedWidget::currentChanged, find_bar,
+            &FindBar::active_view_changed);
+    zoom_indicator = new ZoomIndicator(browser_page);
+
+    // Window-wide: they fire while the page has focus too, before the page sees the key.
+    const auto keys = [this](std::initializer_list<QKeySequence> sequences, auto slot) {
+        for (const QKeySequence& sequence : sequences) {
+            auto* shortcut = new QShortcut(sequence, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, slot);
+        }
+    };
+    keys({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
+         &OvelleWindow::refresh_page);
+    keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, &OvelleWindow::reload_bypassing_cache);
+    keys({QKeySequence(Qt::ALT | Qt::Key_Left)}, &OvelleWindow::go_back);
+    keys({QKeySequence(Qt::ALT | Qt::Key_Right)}, &OvelleWindow::go_forward);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_F)}, &OvelleWindow::open_find_bar);
+    keys({QKeySequence(Qt::Key_F3)}, [this] { find_bar->find_next(); });
+    keys({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { find_bar->find_previous(); });
+    keys({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+         &OvelleWindow::zoom_in);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &OvelleWindow::zoom_out);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_0)}, &OvelleWindow::zoom_reset);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_Comma)}, &OvelleWindow::open_settings);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, &OvelleWindow::exit_application);
+    keys({QKeySequence(Qt::Key_F11)}, &OvelleWindow::toggle_full_screen);
+
+    // Escape means Back only while the settings page is in front, wherever the focus is (the
+    // nav bar's Settings button keeps it after a click); elsewhere the page or the find bar
+    // gets the key.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setContext(Qt::WindowShortcut);
+    back->setEnabled(false);
+    connect(back, &QShortcut::activated, this, &OvelleWindow::open_webui);
+    connect(pages, &QStackedWidget::currentChanged, back,
+            [this, back] { back->setEnabled(pages->currentWidget() == settings_page); });
+
+    refresh_button->setToolTip(
+        QStringLiteral("Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)"));
+    settings_button->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
+    exit_button->setToolTip(QStringLiteral("Exit Ovelle (Ctrl+Q)"));
+    if (auto* back_button = settings_page->findChild<QPushButton*>("BackButton"))
+        back_button->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
+}
+
+void OvelleWindow::reload_bypassing_cache() {
+    if (QWebEngineView* view = active_browser())
+        view->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+}
+
+void OvelleWindow::go_back() {
+    if (QWebEngineView* view = active_browser()) view->back();
+}
+
+void OvelleWindow::go_forward() {
+    if (QWebEngineView* view = active_browser()) view->forward();
+}
+
+void OvelleWindow::open_find_bar() {
+    open_webui();  // the bar belongs to the browser page
+    find_bar->open();
+}
+
+void OvelleWindow::toggle_full_screen() {
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void OvelleWindow::zoom_in() {
+    _step_zoom(1);
+}
+
+void OvelleWindow::zoom_out() {
+    _step_zoom(-1);
+}
+
+void OvelleWindow::zoom_reset() {
+    _set_zoom(1.0);
+}
+
+void OvelleWindow::_step_zoom(int direction) {
+    _set_zoom(zoom_step(stored_zoom_factor(settings), direction));
+}
+
+void OvelleWindow::_set_zoom(double factor) {
+    const double current = stored_zoom_factor(settings);
+    if (factor != current) {
+        const SettingsMapping before = settings;
+        settings.set(ZOOM_KEY, factor);
+        if (!_save_settings_or_warn()) {
+            settings = before;  // the views keep the old level
+            return;
+        }
+        for (QWebEngineView* view : {persistent_browser, private_browser})
+            if (view) view->setZoomFactor(factor);
+    }
+    if (zoom_indicator) zoom_indicator->show_level(factor);
+}
+
+}  // namespace ovelle
