@@ -345,7 +345,7 @@ TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
 TEST_F(Program, SecondStartDuringTheFirstsDelayedListenHandsOver) {
     Installation install(OVELLE_BINARY);
     const std::string trace = install.path("strace.log");
-    auto first = install.start({}, {"/usr/bin/strace", "-f", "-o", trace, "-e", "trace=listen",
+    auto first = install.start({}, {"/usr/bin/strace", "-o", trace, "-e", "trace=listen",
                                     "-e", "inject=listen:delay_enter=1500000"});
     // strace writes the call as the delay begins.
     ASSERT_TRUE(eventually([&] {
