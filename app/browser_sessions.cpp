@@ -12,8 +12,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "app/notifications.h"
 #include "app/ovelle_window.h"
 #include "app/paths.h"
+#include "app/profile_policy.h"
 #include "app/settings_file.h"
 #include "app/themes.h"
 #include "app/tree_removal.h"
@@ -71,7 +73,10 @@ void OvelleWindow::_prepare_browser_profiles() {
 }
 
 void OvelleWindow::_configure_profile(QWebEngineProfile* profile) {
-    (void)profile;
+    if (!tray_notices_)
+        tray_notices_ = new TrayNotices(
+            this, [this] { return tray_icon; }, [this] { restore_from_tray(); });
+    configure_web_profile(profile, this, tray_notices_);
 }
 
 QWebEngineView* OvelleWindow::_make_browser_view(QWebEngineProfile* profile,

@@ -35,6 +35,7 @@ using UpdateCheckStatus = std::optional<updater::UpdateStatus>;
 using UpdateCheckResult = std::variant<QString, updater::UpdateInfo>;
 
 struct UpdateCheckRelay;
+class TrayNotices;
 
 class OvelleWindow : public QMainWindow {
     Q_OBJECT
@@ -157,7 +158,8 @@ private:
     // start of the web engine instead.
     std::future<WindowPictures> pictures_loading_;
     WindowPictures pictures_;
-    QString startup_problem_;  // shown once the window is up
+    QString startup_problem_;              // shown once the window is up
+    TrayNotices* tray_notices_ = nullptr;  // download outcomes and web notifications
 };
 
 }  // namespace ovelle
