@@ -56,7 +56,8 @@ QString safe_download_name(const QString& suggested) {
 }
 
 QStringList partial_download_files(const QString& path) {
-    return {path, path + QStringLiteral(".crdownload")};
+    // Qt WebEngine writes into "name.download" until the end; ".crdownload" is Chromium's.
+    return {path, path + QStringLiteral(".download"), path + QStringLiteral(".crdownload")};
 }
 
 QString unique_download_name(const QString& folder, const QString& name,
@@ -98,8 +99,20 @@ DownloadKeeper::~DownloadKeeper() {
 
 void DownloadKeeper::_requested(QWebEngineDownloadRequest* download) {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
+    const QString suggested = download->suggestedFileName();
+    // Chromium resumes an interrupted download by itself and then asks again, suggesting the
+    // path it had: that one keeps its place.
+    if (QDir::isAbsolutePath(suggested) && taken_.contains(QDir::cleanPath(suggested))) {
+        const QFileInfo resumed(QDir::cleanPath(suggested));
+        download->setDownloadDirectory(resumed.absolutePath());
+        download->setDownloadFileName(resumed.fileName());
+        _watch(download);
+        download->accept();
+        return;
+    }
     const QString folder = download_folder();
-    const QString name = safe_download_name(download->suggestedFileName());
+    const QString name = safe_download_name(
+        QDir::isAbsolutePath(suggested) ? QFileInfo(suggested).fileName() : suggested);
     if (const QString problem = make_directories(folder); !problem.isEmpty()) {
         download->cancel();
         if (notices_)
@@ -112,10 +125,16 @@ void DownloadKeeper::_requested(QWebEngineDownloadRequest* download) {
     download->setDownloadDirectory(folder);
     download->setDownloadFileName(unique);
     taken_.insert(QDir(folder).filePath(unique));
+    _watch(download);
+    download->accept();
+}
+
+void DownloadKeeper::_watch(QWebEngineDownloadRequest* download) {
+    for (const auto& d : running_)
+        if (d == download) return;
     running_.emplace_back(download);
     connect(download, &QWebEngineDownloadRequest::stateChanged, this,
             [this, download] { _state_changed(download); });
-    download->accept();
 }
 
 void DownloadKeeper::_state_changed(QWebEngineDownloadRequest* download) {
@@ -135,9 +154,14 @@ void DownloadKeeper::_state_changed(QWebEngineDownloadRequest* download) {
             _forget(download);
             // Chromium keeps an interrupted file for a resume that never comes here.
             for (const QString& file : partial_download_files(path)) remove_tree(file);
-            const QString reason = download->state() == QWebEngineDownloadRequest::DownloadCancelled
-                                       ? QStringLiteral("Cancelled.")
-                                       : download->interruptReasonString();
+            // An interrupted download is then cancelled too: say it once.
+            if (reported_.contains(download->id())) break;
+            reported_.insert(download->id());
+            QString reason = download->interruptReasonString();
+            if (download->interruptReason() == QWebEngineDownloadRequest::UserCanceled ||
+                download->interruptReason() == QWebEngineDownloadRequest::NoReason)
+                // Only Chromium cancels here, after its own resumptions gave up.
+                reason = QStringLiteral("the transfer broke off and could not be resumed.");
             if (notices_)
                 notices_->tell(QStringLiteral("Download Failed"),
                                QStringLiteral("%1 could not be downloaded: %2").arg(name, reason));

@@ -42,12 +42,14 @@ public:
 
 private:
     void _requested(QWebEngineDownloadRequest* download);
+    void _watch(QWebEngineDownloadRequest* download);
     void _state_changed(QWebEngineDownloadRequest* download);
     void _forget(QWebEngineDownloadRequest* download);
 
     QPointer<TrayNotices> notices_;
     std::vector<QPointer<QWebEngineDownloadRequest>> running_;
-    QSet<QString> taken_;  // full paths of downloads in flight
+    QSet<QString> taken_;     // full paths of downloads in flight
+    QSet<quint32> reported_;  // downloads whose failure the user was told of
 };
 
 }  // namespace ovelle

@@ -158,8 +158,9 @@ private:
     // start of the web engine instead.
     std::future<WindowPictures> pictures_loading_;
     WindowPictures pictures_;
-    QString startup_problem_;              // shown once the window is up
-    TrayNotices* tray_notices_ = nullptr;  // download outcomes and web notifications
+    QString startup_problem_;  // shown once the window is up
+    // Tells the user of download outcomes and shows web notifications.
+    TrayNotices* tray_notices_ = nullptr;
 };
 
 }  // namespace ovelle

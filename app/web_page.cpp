@@ -28,7 +28,9 @@ bool is_outside_address(const QUrl& url) {
 // The printer lives as long as the print it was chosen for.
 class PrintJob : public QObject {
 public:
-    explicit PrintJob(QObject* parent) : QObject(parent), printer(QPrinter::HighResolution) {}
+    explicit PrintJob(QObject* parent) : QObject(parent), printer(QPrinter::HighResolution) {
+        setObjectName(QStringLiteral("OvellePrintJob"));
+    }
     QPrinter printer;
 };
 
@@ -100,7 +102,10 @@ void WebPage::_permission_request_canceled(const QUrl& origin, Feature feature) 
 
 void WebPage::_print_requested() {
     QWebEngineView* view = QWebEngineView::forPage(this);
-    if (!view || view->findChild<PrintJob*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // One print at a time per view.
+    if (!view ||
+        view->findChild<QObject*>(QStringLiteral("OvellePrintJob"), Qt::FindDirectChildrenOnly))
+        return;
     auto* job = new PrintJob(view);
     auto* dialog = new QPrintDialog(&job->printer, view);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

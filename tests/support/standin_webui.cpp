@@ -128,6 +128,44 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         changed_.notify_all();
         response.set_content("ok", "text/plain");
     });
+    server_.Get("/t/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto page = pages_.find(request.path);
+        if (page == pages_.end()) {
+            response.status = 404;
+            return;
+        }
+        for (const auto& [name, value] : page->second.headers) response.set_header(name, value);
+        response.set_content(page->second.body, page->second.content_type);
+    });
+    server_.Get("/oauth/login", [this](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        response.set_redirect(oauth_provider_, 302);
+    });
+    server_.Get("/oauth/callback", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/", 302);
+    });
+    server_.Get("/slow/.*", [this](const httplib::Request&, httplib::Response& response) {
+        ++slow_started_;
+        response.set_header("Content-Disposition", "attachment");
+        response.set_chunked_content_provider(
+            "application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+                if (stopping_) return false;
+                const std::string chunk(64 * 1024, 'x');
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return sink.write(chunk.data(), chunk.size());
+            });
+    });
+    server_.Get("/broken/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Disposition", "attachment");
+        response.set_content_provider(1024 * 1024, "application/octet-stream",
+                                      [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset >= 16 * 1024)
+                                              return false;  // the connection drops mid-body
+                                          const std::string chunk(16 * 1024, 'y');
+                                          return sink.write(chunk.data(), chunk.size());
+                                      });
+    });
     server_.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) {
         response.status = 404;
     });
@@ -138,6 +176,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
 }
 
 StandInWebUi::~StandInWebUi() {
+    stopping_ = true;
     server_.stop();
     thread_.join();
 }
@@ -150,6 +189,18 @@ void StandInWebUi::set_auto_login(const std::string& name) {
 void StandInWebUi::set_reload_budget(int count) {
     std::lock_guard<std::mutex> lock(mutex_);
     reload_budget_ = count;
+}
+
+void StandInWebUi::set_page(const std::string& path, const std::string& body,
+                            const std::string& content_type,
+                            const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_["/t/" + path] = {body, content_type, headers};
+}
+
+void StandInWebUi::set_oauth_provider(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    oauth_provider_ = url;
 }
 
 std::vector<StandInWebUi::Visit> StandInWebUi::visits() const {

@@ -2,10 +2,13 @@
 // writes to localStorage, and a beacon that reports each page load back to the server.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <httplib.h>
@@ -22,6 +25,17 @@ public:
     void set_auto_login(const std::string& name);
     // The next `count` pages reload themselves once loaded, for long-use runs.
     void set_reload_budget(int count);
+
+    // Serves `body` at `path` (below /t/), with extra response headers.
+    void set_page(const std::string& path, const std::string& body,
+                  const std::string& content_type = "text/html; charset=utf-8",
+                  const std::vector<std::pair<std::string, std::string>>& headers = {});
+    // /oauth/login redirects to this address (an identity provider); /oauth/callback
+    // redirects to /.
+    void set_oauth_provider(const std::string& url);
+    // Below /slow/, a download that sends 64 KiB now and then and never ends; below /broken/,
+    // one that promises 1 MiB and breaks off after 16 KiB.
+    int slow_downloads_started() const { return slow_started_; }
 
     struct Visit {
         std::string path;
@@ -49,6 +63,14 @@ private:
     std::vector<std::string> names_;
     std::string auto_login_;
     int reload_budget_ = 0;
+    struct Page {
+        std::string body, content_type;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::map<std::string, Page> pages_;
+    std::string oauth_provider_;
+    std::atomic<int> slow_started_{0};
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace testing_support
