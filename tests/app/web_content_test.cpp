@@ -178,9 +178,10 @@ class WebContentTest : public WindowTestCase {
         QCOMPARE(center.size(), 2);
         const QPoint at =
             view->mapToGlobal(QPoint(int(center[0].toDouble()), int(center[1].toDouble())));
-        QCOMPARE(QProcess::execute("xdotool",
-                                   {"mousemove", "--sync", QString::number(at.x()),
-                                    QString::number(at.y()), "click", QString::number(button)}),
+        // --sync waits for the pointer to move, so it starts from elsewhere.
+        QCOMPARE(QProcess::execute("xdotool", {"mousemove", "0", "0", "mousemove", "--sync",
+                                               QString::number(at.x()), QString::number(at.y()),
+                                               "click", QString::number(button)}),
                  0);
     }
 
@@ -518,11 +519,17 @@ private slots:
 
     void after_clear_and_reset_data() {
         QTest::addColumn<bool>("reset");
-        QTest::newRow("Clear Browser Data") << false;
-        QTest::newRow("Reset To Default") << true;
+        QTest::addColumn<QString>("new_window");  // addresses differ: no 2 s repeat guard
+        QTest::addColumn<QString>("handed_over");
+        QTest::newRow("Clear Browser Data") << false << "#open_other"
+                                            << "/popup";
+        QTest::newRow("Reset To Default") << true << "#twice"
+                                          << "/twice";
     }
     void after_clear_and_reset() {
         QFETCH(bool, reset);
+        QFETCH(QString, new_window);
+        QFETCH(QString, handed_over);
         QWebEngineView* view = open_work_page();
         boxes->then(MessageBoxAnswerer::press("Allow"));
         run_js(view->page(), "ask('microphone')");
@@ -545,8 +552,8 @@ private slots:
         open(view, QUrl(QString::fromStdString(webui->url("/t/work.html"))));
         run_js(view->page(), "save('data:text/plain,after', 'after.txt'); true");
         QTRY_COMPARE_WITH_TIMEOUT(files_in(download_dir()), QStringList{"after.txt"}, 10000);
-        click(view, "#open_other");
-        QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{other->url("/popup")}, 10000);
+        click(view, new_window);
+        QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{other->url(handed_over)}, 10000);
         boxes->then(MessageBoxAnswerer::press("Allow"));
         run_js(view->page(), "ask('microphone')");
         QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
