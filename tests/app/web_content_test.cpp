@@ -455,6 +455,30 @@ private slots:
         QTRY_VERIFY(run_js(view->page(), "window.clicked === 1").toBool());
     }
 
+    void without_a_tray_host_a_box_tells_and_notifications_close() {
+        QWebEngineView* view = open_work_page();
+        window->tray_icon->hide();  // no icon on a tray: nowhere to show a message
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        run_js(view->page(), "ask('notifications')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
+        run_js(view->page(), "new Notification('Reply ready'); true");
+        QTest::qWait(500);
+        QCOMPARE(boxes->seen().size(), size_t(1));  // the question only
+        QCOMPARE(balloon(), nullptr);
+
+        bool modal = true;
+        boxes->then([&](QMessageBox* box) {
+            modal = box->isModal();
+            box->close();
+        });
+        run_js(view->page(), "save('data:text/plain,hello', 'note.txt'); true");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen().size(), size_t(2), 10000);
+        QCOMPARE(boxes->seen()[1].title, QStringLiteral("Download Complete"));
+        QCOMPARE(boxes->seen()[1].text, QStringLiteral("Downloaded note.txt"));
+        QVERIFY(!modal);
+        QCOMPARE(balloon(), nullptr);
+    }
+
     void copy_writes_the_clipboard_and_paste_stays_off_data() {
         QTest::addColumn<bool>("persistent");
         QTest::newRow("persistent session") << true;
