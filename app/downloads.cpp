@@ -174,8 +174,10 @@ void DownloadKeeper::_state_changed(QWebEngineDownloadRequest* download) {
 
 void DownloadKeeper::_forget(QWebEngineDownloadRequest* download) {
     taken_.remove(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+    // Each resumption came as a request object of its own, with the same id: all are done.
+    const quint32 id = download->id();
     running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                  [download](const auto& d) { return !d || d == download; }),
+                                  [id](const auto& d) { return !d || d->id() == id; }),
                    running_.end());
 }
 
