@@ -146,7 +146,6 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         response.set_redirect("/", 302);
     });
     server_.Get("/slow/.*", [this](const httplib::Request&, httplib::Response& response) {
-        ++slow_started_;
         response.set_header("Content-Disposition", "attachment");
         response.set_chunked_content_provider(
             "application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {

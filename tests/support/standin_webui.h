@@ -1,5 +1,6 @@
 // A stand-in for Open WebUI on 127.0.0.1: a sign-in form that sets a session cookie and
-// writes to localStorage, and a beacon that reports each page load back to the server.
+// writes to localStorage, a beacon that reports each page load back to the server, and the
+// extra pages, sign-in redirects and downloads that tests of web content ask for.
 #pragma once
 
 #include <atomic>
@@ -33,9 +34,8 @@ public:
     // /oauth/login redirects to this address (an identity provider); /oauth/callback
     // redirects to /.
     void set_oauth_provider(const std::string& url);
-    // Below /slow/, a download that sends 64 KiB now and then and never ends; below /broken/,
-    // one that promises 1 MiB and breaks off after 16 KiB.
-    int slow_downloads_started() const { return slow_started_; }
+    // Also served: below /slow/, a download that sends 64 KiB now and then and never ends;
+    // below /broken/, one that promises 1 MiB and breaks off after 16 KiB.
 
     struct Visit {
         std::string path;
@@ -69,7 +69,6 @@ private:
     };
     std::map<std::string, Page> pages_;
     std::string oauth_provider_;
-    std::atomic<int> slow_started_{0};
     std::atomic<bool> stopping_{false};
 };
 
