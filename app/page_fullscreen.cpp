@@ -51,17 +51,19 @@ void PageFullScreen::leave() {
 }
 
 bool PageFullScreen::eventFilter(QObject* watched, QEvent* event) {
-    // The page has the keyboard focus; Escape is taken before it reaches the page, as in a
-    // browser.
-    if (event->type() == QEvent::KeyPress && page_ &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == window_) {
-            page_->triggerAction(QWebEnginePage::ExitFullScreen);
-            return true;
-        }
+    // The page has the keyboard focus; Escape is taken before it reaches the page or a
+    // shortcut of the window, as in a browser.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!key || !page_ || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return QObject::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();  // then it comes as a key press, below
+        return true;
     }
-    return QObject::eventFilter(watched, event);
+    page_->triggerAction(QWebEnginePage::ExitFullScreen);
+    return true;
 }
 
 }  // namespace ovelle

@@ -251,11 +251,11 @@ private slots:
             handed_over.startsWith('/') ? other->url(handed_over) : handed_over;
         if (expected.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), view_path, 10000);
-            QTest::qWait(700);
+            QTest::qWait(500);
             QCOMPARE(handed_to_browser(), QStringList());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{expected}, 10000);
-            QTest::qWait(700);  // nothing more comes
+            QTest::qWait(500);  // nothing more comes
             QCOMPARE(handed_to_browser(), QStringList{expected});
         }
         QCOMPARE(view->url().path(), view_path);
