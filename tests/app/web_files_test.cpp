@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iomanip>
+#include <ostream>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -33,6 +36,19 @@ struct NameCase {
     const char* suggested;
     const char* safe;
 };
+
+// Readable and stable test names: the suggested name with control characters spelled out.
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << '"';
+    for (const char* p = c.suggested; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte == 0x7f)
+            *out << "\\x" << std::hex << std::setw(2) << std::setfill('0') << int(byte) << std::dec;
+        else
+            *out << *p;
+    }
+    *out << '"';
+}
 
 class SafeDownloadName : public ::testing::TestWithParam<NameCase> {};
 
