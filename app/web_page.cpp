@@ -25,14 +25,16 @@ bool is_outside_address(const QUrl& url) {
            scheme == QLatin1String("mailto");
 }
 
-// The printer lives as long as the print it was chosen for.
+// The printer of one print. Qt paints into it on a thread of its own until the view's
+// printFinished, which a view destroyed meanwhile (Clear, Reset, Exit) never sends: then the
+// printer is left to that thread, and leaked, rather than freed under it.
 class PrintJob : public QObject {
 public:
-    explicit PrintJob(QObject* parent) : QObject(parent), printer(QPrinter::HighResolution) {
-        setObjectName(QStringLiteral("OvellePrintJob"));
-    }
-    QPrinter printer;
+    QPrinter printer{QPrinter::HighResolution};
+    bool printing = false;
 };
+
+const char* const PRINTING = "ovellePrinting";
 
 }  // namespace
 
@@ -102,19 +104,25 @@ void WebPage::_permission_request_canceled(const QUrl& origin, Feature feature) 
 
 void WebPage::_print_requested() {
     QWebEngineView* view = QWebEngineView::forPage(this);
-    // One print at a time per view.
-    if (!view ||
-        view->findChild<QObject*>(QStringLiteral("OvellePrintJob"), Qt::FindDirectChildrenOnly))
-        return;
-    auto* job = new PrintJob(view);
+    if (!view || view->property(PRINTING).toBool()) return;  // one print at a time
+    view->setProperty(PRINTING, true);
+    auto* job = new PrintJob;
+    connect(view, &QObject::destroyed, job, [job] {
+        if (!job->printing) job->deleteLater();
+    });
     auto* dialog = new QPrintDialog(&job->printer, view);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, job, [view, job](int result) {
         if (result != QDialog::Accepted) {
+            view->setProperty(PRINTING, false);
             job->deleteLater();
             return;
         }
-        connect(view, &QWebEngineView::printFinished, job, &QObject::deleteLater);
+        job->printing = true;
+        connect(view, &QWebEngineView::printFinished, job, [view, job] {
+            view->setProperty(PRINTING, false);
+            job->deleteLater();
+        });
         view->print(&job->printer);
     });
     dialog->open();

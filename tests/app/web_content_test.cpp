@@ -521,7 +521,15 @@ private slots:
         QTRY_COMPARE(window->size(), before);
     }
 
+    void print_opens_the_dialog_and_prints_to_pdf_data() {
+        QTest::addColumn<bool>("close_while_printing");
+        QTest::newRow("printed") << false;
+        QTest::newRow("window closed while the file is written") << true;
+    }
     void print_opens_the_dialog_and_prints_to_pdf() {
+        QFETCH(bool, close_while_printing);
+        const QString pdf = QDir::home().filePath("chat.pdf");
+        QFile::remove(pdf);
         QWebEngineView* view = open_work_page();
         run_js(view->page(), "setTimeout(() => window.print(), 0); true");
         QPrintDialog* dialog = nullptr;
@@ -533,12 +541,21 @@ private slots:
                 return false;
             }(),
             10000);
-        const QString pdf = QDir::home().filePath("chat.pdf");
         auto* file_name = dialog->findChild<QLineEdit*>("filename");
         QVERIFY(file_name);
         file_name->setText(pdf);
+        QSignalSpy printed(view, &QWebEngineView::printFinished);
         dialog->accept();
-        QTRY_VERIFY_WITH_TIMEOUT(read_file(pdf).startsWith("%PDF"), 15000);
+        if (close_while_printing) {
+            // Qt paints into the printer on a thread of its own: it must outlive the view.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 15000);
+            close_window(window);
+            QTRY_VERIFY_WITH_TIMEOUT(read_file(pdf).trimmed().endsWith("%%EOF"), 15000);
+            return;
+        }
+        QVERIFY(printed.wait(15000));
+        QCOMPARE(printed.first().at(0).toBool(), true);
+        QVERIFY(read_file(pdf).startsWith("%PDF"));
     }
 
     void after_clear_and_reset_data() {
