@@ -19,8 +19,10 @@
 #include <cstring>
 
 #include "app/default_profile_folder.h"
+#include "app/notifications.h"
 #include "app/ovelle_window.h"
 #include "app/paths.h"
+#include "app/profile_policy.h"
 #include "app/settings_file.h"
 #include "app/themes.h"
 #include "app/tree_removal.h"
@@ -95,7 +97,10 @@ void OvelleWindow::_prepare_browser_profiles() {
 }
 
 void OvelleWindow::_configure_profile(QWebEngineProfile* profile) {
-    (void)profile;
+    if (!tray_notices_)
+        tray_notices_ = new TrayNotices(
+            this, [this] { return tray_icon; }, [this] { restore_from_tray(); });
+    configure_web_profile(profile, this, tray_notices_);
 }
 
 QWebEngineView* OvelleWindow::_make_browser_view(QWebEngineProfile* profile,

@@ -37,6 +37,7 @@ using UpdateCheckResult = std::variant<QString, updater::UpdateInfo>;
 struct UpdateCheckRelay;
 class FindBar;
 class ZoomIndicator;
+class TrayNotices;
 
 class OvelleWindow : public QMainWindow {
     Q_OBJECT
@@ -179,6 +180,8 @@ private:
     std::future<WindowPictures> pictures_loading_;
     WindowPictures pictures_;
     QString startup_problem_;  // shown once the window is up
+    // Tells the user of download outcomes and shows web notifications.
+    TrayNotices* tray_notices_ = nullptr;
 };
 
 }  // namespace ovelle

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 
 #include "app/paths.h"
+#include "app/web_page.h"
 
 namespace ovelle {
 
@@ -82,12 +83,6 @@ bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) 
     }
 }
 
-bool is_web_ui_address(const QUrl& url) {
-    const QUrl web_ui(WEBUI_URL);
-    return url.scheme() == web_ui.scheme() && url.host() == web_ui.host() &&
-           url.port(80) == web_ui.port(80);
-}
-
 int probe_interval_ms(qint64 waited_ms) {
     return waited_ms < FAST_PROBING_MS ? FAST_PROBE_INTERVAL_MS : SLOW_PROBE_INTERVAL_MS;
 }
@@ -119,7 +114,7 @@ void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
             }
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (is_web_ui_address(info.url()) &&
+            if (is_web_ui(info.url()) &&
                 is_connection_failure(info.errorDomain(), info.errorCode())) {
                 if (!waiting_ || info.url() != target_) {
                     target_ = info.url();

@@ -23,9 +23,6 @@ QString waiting_page_html();
 // closed, timed out or unreachable. Certificate, HTTP and other failures are not.
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 
-// Whether `url` is the web UI's own origin (scheme, host and port of WEBUI_URL).
-bool is_web_ui_address(const QUrl& url);
-
 // Probe intervals: every second for the first ten seconds of waiting, then every five.
 int probe_interval_ms(qint64 waited_ms);
 

@@ -1,7 +1,131 @@
 #include "app/web_page.h"
 
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "app/page_fullscreen.h"
+#include "app/paths.h"
+#include "app/permissions.h"
+
 namespace ovelle {
 
-WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+namespace {
+
+bool is_outside_address(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("mailto");
+}
+
+// The printer of one print. Qt paints into it on a thread of its own until the view's
+// printFinished, which a view destroyed meanwhile (Clear, Reset, Exit) never sends: then the
+// printer is left to that thread, and leaked, rather than freed under it.
+class PrintJob : public QObject {
+public:
+    QPrinter printer{QPrinter::HighResolution};
+    bool printing = false;
+};
+
+const char* const PRINTING = "ovellePrinting";
+
+}  // namespace
+
+bool is_web_ui(const QUrl& url) {
+    static const QUrl web_ui(WEBUI_URL);
+    return url.scheme().toLower() == web_ui.scheme() && url.host().toLower() == web_ui.host() &&
+           url.port(80) == web_ui.port(80);
+}
+
+bool open_in_desktop_browser(const QUrl& url) {
+    if (!url.isValid() || !is_outside_address(url)) return false;
+    // One click can reach us twice (a link that is also a new-window request, a page that
+    // retries); the user wants one browser tab.
+    static QHash<QString, QElapsedTimer> recently;
+    for (auto it = recently.begin(); it != recently.end();)
+        it = it.value().hasExpired(2000) ? recently.erase(it) : std::next(it);
+    const QString key = url.toString(QUrl::FullyEncoded);
+    if (recently.contains(key)) return false;
+    recently[key].start();
+    return QDesktopServices::openUrl(url);
+}
+
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+    connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::_new_window_requested);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            &WebPage::_permission_requested);
+    connect(this, &QWebEnginePage::featurePermissionRequestCanceled, this,
+            &WebPage::_permission_request_canceled);
+    connect(
+        this, &QWebEnginePage::fullScreenRequested, this,
+        [this](QWebEngineFullScreenRequest request) { handle_full_screen_request(this, request); });
+    connect(this, &QWebEnginePage::printRequested, this, &WebPage::_print_requested);
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+    // Only a link the user follows out of the web UI leaves the window. Redirects, forms and
+    // script navigations stay, so that a sign-in through another site completes here, and
+    // once the view is on that site its own links stay too.
+    if (type != NavigationTypeLinkClicked || !is_main_frame || !is_web_ui(this->url()) ||
+        is_web_ui(url))
+        return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    open_in_desktop_browser(url);  // other schemes are refused without a word
+    return false;
+}
+
+void WebPage::_new_window_requested(QWebEngineNewWindowRequest& request) {
+    const QUrl url = request.requestedUrl();
+    if (is_web_ui(url)) {
+        // The window has one view per session: the web UI's own new windows open in it.
+        setUrl(url);
+        return;
+    }
+    open_in_desktop_browser(url);
+}
+
+void WebPage::_permission_requested(const QUrl& origin, Feature feature) {
+    if (PermissionBroker* broker = PermissionBroker::of(profile()))
+        broker->request(this, origin, feature);
+    else
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+}
+
+void WebPage::_permission_request_canceled(const QUrl& origin, Feature feature) {
+    if (PermissionBroker* broker = PermissionBroker::of(profile()))
+        broker->withdraw(this, origin, feature);
+}
+
+void WebPage::_print_requested() {
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    if (!view || view->property(PRINTING).toBool()) return;  // one print at a time
+    view->setProperty(PRINTING, true);
+    auto* job = new PrintJob;
+    connect(view, &QObject::destroyed, job, [job] {
+        if (!job->printing) job->deleteLater();
+    });
+    auto* dialog = new QPrintDialog(&job->printer, view);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, job, [view, job](int result) {
+        if (result != QDialog::Accepted) {
+            view->setProperty(PRINTING, false);
+            job->deleteLater();
+            return;
+        }
+        job->printing = true;
+        connect(view, &QWebEngineView::printFinished, job, [view, job] {
+            view->setProperty(PRINTING, false);
+            job->deleteLater();
+        });
+        view->print(&job->printer);
+    });
+    dialog->open();
+}
 
 }  // namespace ovelle

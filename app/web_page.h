@@ -1,15 +1,35 @@
-// The page every web view of the window shows: the page-level policy lives here.
+// The page every web view of the window shows: the page-level policy lives here (where links
+// and new windows go, permission requests, fullscreen and print).
 #pragma once
 
+#include <QUrl>
 #include <QWebEnginePage>
 
+class QWebEngineNewWindowRequest;
+
 namespace ovelle {
+
+// True for an address on the web UI's origin (scheme, host and port of WEBUI_URL).
+bool is_web_ui(const QUrl& url);
+
+// Hands an http(s) or mailto address to the desktop's default browser, but not the same one
+// twice within 2 s. Gives false when it was not handed over.
+bool open_in_desktop_browser(const QUrl& url);
 
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 
 public:
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+
+private:
+    void _new_window_requested(QWebEngineNewWindowRequest& request);
+    void _permission_requested(const QUrl& origin, Feature feature);
+    void _permission_request_canceled(const QUrl& origin, Feature feature);
+    void _print_requested();
 };
 
 }  // namespace ovelle

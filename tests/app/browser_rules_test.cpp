@@ -7,6 +7,7 @@
 
 #include "app/paths.h"
 #include "app/waiting_page.h"
+#include "app/web_page.h"
 #include "app/zoom.h"
 
 namespace {
@@ -126,12 +127,12 @@ TEST(WaitingPage, OnlyNothingAnsweringCounts) {
 }
 
 TEST(WaitingPage, OnlyTheWebUisOwnAddress) {
-    EXPECT_TRUE(is_web_ui_address(QUrl(WEBUI_URL)));
-    EXPECT_TRUE(is_web_ui_address(QUrl("http://127.0.0.1:8080/c/abc?x=1#y")));
-    EXPECT_FALSE(is_web_ui_address(QUrl("http://127.0.0.1:8081/")));
-    EXPECT_FALSE(is_web_ui_address(QUrl("https://127.0.0.1:8080/")));
-    EXPECT_FALSE(is_web_ui_address(QUrl("http://localhost:8080/")));
-    EXPECT_FALSE(is_web_ui_address(QUrl("http://127.0.0.1/")));
+    EXPECT_TRUE(is_web_ui(QUrl(WEBUI_URL)));
+    EXPECT_TRUE(is_web_ui(QUrl("http://127.0.0.1:8080/c/abc?x=1#y")));
+    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1:8081/")));
+    EXPECT_FALSE(is_web_ui(QUrl("https://127.0.0.1:8080/")));
+    EXPECT_FALSE(is_web_ui(QUrl("http://localhost:8080/")));
+    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1/")));
 }
 
 TEST(WaitingPage, ProbesEverySecondThenEveryFiveSeconds) {

@@ -72,26 +72,31 @@ void StandInWebUi::start() {
 
 void StandInWebUi::stop() {
     if (!server_) return;
+    stopping_ = true;  // ends the never-ending downloads
     server_->stop();
     thread_.join();
     server_.reset();
+    stopping_ = false;
 }
 
 void StandInWebUi::serve_page(const std::string& path, const std::string& html) {
     std::lock_guard<std::mutex> lock(mutex_);
-    pages_[path] = html;
+    pages_[path] = {html, "text/html; charset=utf-8", {}};
 }
 
 void StandInWebUi::add_routes(httplib::Server& server) {
-    server.Get(R"(/page/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto page = pages_.find(request.path);
         if (page == pages_.end()) {
             response.status = 404;
             return;
         }
-        response.set_content(page->second, "text/html; charset=utf-8");
-    });
+        for (const auto& [name, value] : page->second.headers) response.set_header(name, value);
+        response.set_content(page->second.body, page->second.content_type);
+    };
+    server.Get(R"(/page/.*)", serve);
+    server.Get("/t/.*", serve);
     server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
         std::string name;
         std::string auto_login;
@@ -164,6 +169,33 @@ void StandInWebUi::add_routes(httplib::Server& server) {
         changed_.notify_all();
         response.set_content("ok", "text/plain");
     });
+    server.Get("/oauth/login", [this](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        response.set_redirect(oauth_provider_, 302);
+    });
+    server.Get("/oauth/callback", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/", 302);
+    });
+    server.Get("/slow/.*", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Disposition", "attachment");
+        response.set_chunked_content_provider(
+            "application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+                if (stopping_) return false;
+                const std::string chunk(64 * 1024, 'x');
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return sink.write(chunk.data(), chunk.size());
+            });
+    });
+    server.Get("/broken/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Disposition", "attachment");
+        response.set_content_provider(1024 * 1024, "application/octet-stream",
+                                      [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset >= 16 * 1024)
+                                              return false;  // the connection drops mid-body
+                                          const std::string chunk(16 * 1024, 'y');
+                                          return sink.write(chunk.data(), chunk.size());
+                                      });
+    });
     server.Get("/favicon.ico",
                [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
 }
@@ -180,6 +212,18 @@ void StandInWebUi::set_auto_login(const std::string& name) {
 void StandInWebUi::set_reload_budget(int count) {
     std::lock_guard<std::mutex> lock(mutex_);
     reload_budget_ = count;
+}
+
+void StandInWebUi::set_page(const std::string& path, const std::string& body,
+                            const std::string& content_type,
+                            const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_["/t/" + path] = {body, content_type, headers};
+}
+
+void StandInWebUi::set_oauth_provider(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    oauth_provider_ = url;
 }
 
 std::vector<StandInWebUi::Visit> StandInWebUi::visits() const {

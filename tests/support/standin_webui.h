@@ -1,7 +1,9 @@
 // A stand-in for Open WebUI on 127.0.0.1: a sign-in form that sets a session cookie and
-// writes to localStorage, and a beacon that reports each page load back to the server.
+// writes to localStorage, a beacon that reports each page load back to the server, and the
+// extra pages, sign-in redirects and downloads that tests of web content ask for.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -27,6 +29,15 @@ public:
 
     // Serves `html` at `path` (below /page/) from now on.
     void serve_page(const std::string& path, const std::string& html);
+    // Serves `body` at `path` (below /t/), with extra response headers.
+    void set_page(const std::string& path, const std::string& body,
+                  const std::string& content_type = "text/html; charset=utf-8",
+                  const std::vector<std::pair<std::string, std::string>>& headers = {});
+    // /oauth/login redirects to this address (an identity provider); /oauth/callback
+    // redirects to /.
+    void set_oauth_provider(const std::string& url);
+    // Also served: below /slow/, a download that sends 64 KiB now and then and never ends;
+    // below /broken/, one that promises 1 MiB and breaks off after 16 KiB.
 
     // When set, the page signs in as `name` by itself whenever it is shown signed out.
     void set_auto_login(const std::string& name);
@@ -61,7 +72,13 @@ private:
     std::vector<std::string> names_;
     std::string auto_login_;
     int reload_budget_ = 0;
-    std::map<std::string, std::string> pages_;
+    struct Page {
+        std::string body, content_type;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::map<std::string, Page> pages_;
+    std::string oauth_provider_;
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace testing_support

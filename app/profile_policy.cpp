@@ -1,0 +1,42 @@
+#include "app/profile_policy.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QWebEngineNotification>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include "app/downloads.h"
+#include "app/notifications.h"
+#include "app/paths.h"
+#include "app/permissions.h"
+
+namespace ovelle {
+
+void configure_web_profile(QWebEngineProfile* profile, QWidget* window, TrayNotices* notices) {
+    QWebEngineSettings* settings = profile->settings();
+    // Copy buttons use navigator.clipboard.writeText; reading the clipboard stays off.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+
+    new DownloadKeeper(profile, notices);
+
+    QPointer<TrayNotices> tell = notices;
+    profile->setNotificationPresenter(
+        [tell, profile](std::unique_ptr<QWebEngineNotification> notification) {
+            if (tell)
+                tell->present(std::move(notification), profile);
+            else
+                notification->close();
+        });
+
+    // The remembered allows live in data/web_profile, so that Clear and Reset forget them.
+    const QString remembered =
+        profile->isOffTheRecord()
+            ? QString()
+            : QDir(paths().WEB_PROFILE_DIR).filePath(QStringLiteral("remembered_permissions"));
+    new PermissionBroker(profile, window, remembered);
+}
+
+}  // namespace ovelle

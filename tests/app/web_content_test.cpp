@@ -1,0 +1,607 @@
+// What a page of the web UI does in the window, as in a browser: links and new windows,
+// downloads, permissions, notifications, Copy, fullscreen and print, driven by real X input.
+#include <QClipboard>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include <httplib.h>
+
+#include "window_harness.h"
+
+using namespace testing_support;
+using ovelle::OvelleWindow;
+
+namespace {
+
+// Another site: a second local origin, with an identity provider's sign-in pages.
+class OtherSite {
+public:
+    OtherSite() {
+        server_.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<!doctype html><title>Provider</title>"
+                "<a id='go' href='/authorize/confirm' style='font-size:40px'>Continue</a>",
+                "text/html");
+        });
+        server_.Get("/authorize/confirm", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Set-Cookie", "idp_session=granted; Path=/; Max-Age=3600");
+            response.set_redirect("http://127.0.0.1:8080/oauth/callback?code=1", 302);
+        });
+        server_.Get("/ask", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!doctype html><title>Elsewhere</title>", "text/html");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~OtherSite() {
+        server_.stop();
+        thread_.join();
+    }
+    // "localhost" is another host than the web UI's 127.0.0.1, also for cookies.
+    QString url(const QString& path) const {
+        return QStringLiteral("http://localhost:%1%2").arg(port_).arg(path);
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+QString download_dir() {
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QStringList files_in(const QString& dir) {
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QWidget* balloon() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QBalloonTip") && w->isVisible()) return w;
+    return nullptr;
+}
+
+QStringList balloon_texts() {
+    QStringList texts;
+    if (QWidget* b = balloon())
+        for (QLabel* label : b->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+    return texts;
+}
+
+// A page of the web UI with the buttons and links a test clicks.
+// clang-format off
+const char* WORK_PAGE = R"html(<!doctype html><html><head><meta charset='utf-8'><title>Work</title>
+<style>a, button { display: block; font-size: 20px; margin: 6px; }</style></head><body>
+<a id='blank_webui' target='_blank' href='/t/landing.html'>landing</a>
+<a id='out' href='OTHER/away'>away</a>
+<a id='middle' href='OTHER/middle'>middle</a>
+<a id='mail' href='mailto:team@example.org?subject=Hi'>mail</a>
+<button id='open_other' onclick="window.open('OTHER/popup')">open other</button>
+<button id='open_file' onclick="window.open('file:///etc/hostname')">open file</button>
+<a id='twice' href='OTHER/twice' target='_blank' onclick="window.open('OTHER/twice')">twice</a>
+<button id='export' onclick="save(new Blob([JSON.stringify({chat: 1})],
+    {type: 'application/json'}), 'chat-export.json')">export</button>
+<button id='copy' onclick="navigator.clipboard.writeText('Copied reply').then(
+    () => window.copied = 'ok', e => window.copied = e.name);
+    navigator.clipboard.readText().then(t => window.pasted = 'read:' + t,
+    e => window.pasted = e.name)">copy</button>
+<button id='fullscreen' onclick="document.documentElement.requestFullscreen().then(
+    () => window.fs = 'ok', e => window.fs = e.name)">fullscreen</button>
+<script>
+function save(blob, name) {
+  const a = document.createElement('a');
+  a.href = blob instanceof Blob ? URL.createObjectURL(blob) : blob;
+  a.download = name;
+  document.body.appendChild(a);
+  a.click();
+}
+function ask(what) {
+  window.answer = 'pending';
+  const done = v => window.answer = v;
+  if (what === 'microphone')
+    navigator.mediaDevices.getUserMedia({audio: true}).then(s => {
+      s.getTracks().forEach(t => t.stop()); done('granted'); }, e => done(e.name));
+  else if (what === 'geolocation')
+    navigator.geolocation.getCurrentPosition(() => done('granted'), e => done('denied'));
+  else if (what === 'notifications')
+    Notification.requestPermission().then(done);
+  return true;
+}
+</script></body></html>)html";
+// clang-format on
+
+}  // namespace
+
+class WebContentTest : public WindowTestCase {
+    Q_OBJECT
+
+    std::unique_ptr<OtherSite> other;
+    // No spaces in the path: Qt splits the launcher's command line at them.
+    QTemporaryDir fake_bin{QDir::tempPath() + "/ovelle-fake-bin-XXXXXX"};
+
+    QString xdg_log() const { return fake_bin.filePath("xdg-open.log"); }
+    QStringList handed_to_browser() const {
+        return QString::fromUtf8(read_file(xdg_log())).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString work_page() const {
+        return QString::fromUtf8(WORK_PAGE).replace("OTHER", other->url(""));
+    }
+
+    void open(QWebEngineView* view, const QUrl& url) {
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->setUrl(url);
+        QVERIFY(loaded.wait(15000));
+        QVERIFY(loaded.takeFirst().at(0).toBool());
+    }
+
+    // The window with the work page of the web UI in its active view.
+    QWebEngineView* open_work_page() {
+        if (!window) window = open_window();
+        window->raise();
+        window->activateWindow();
+        QWebEngineView* view = window->active_browser();
+        open(view, QUrl(QString::fromStdString(webui->url("/t/work.html"))));
+        return view;
+    }
+
+    // A real click of the X server on an element of the page, a user gesture for the page.
+    void click(QWebEngineView* view, const QString& selector, int button = 1) {
+        const QVariantList center =
+            run_js(view->page(),
+                   QStringLiteral("(() => { const b = document.querySelector('%1')"
+                                  ".getBoundingClientRect();"
+                                  "return [b.left + b.width / 2, b.top + b.height / 2]; })()")
+                       .arg(selector))
+                .toList();
+        QCOMPARE(center.size(), 2);
+        const QPoint at =
+            view->mapToGlobal(QPoint(int(center[0].toDouble()), int(center[1].toDouble())));
+        // --sync waits for the pointer to move, so it starts from elsewhere.
+        QCOMPARE(QProcess::execute("xdotool", {"mousemove", "0", "0", "mousemove", "--sync",
+                                               QString::number(at.x()), QString::number(at.y()),
+                                               "click", QString::number(button)}),
+                 0);
+    }
+
+    QString js_text(QWebEngineView* view, const QString& expression) {
+        return run_js(view->page(), expression).toString();
+    }
+
+    QStringList permission_dialogs() const {
+        QStringList texts;
+        for (const auto& seen : boxes->seen())
+            if (seen.title == "Permission Request") texts << seen.text;
+        return texts;
+    }
+
+private slots:
+    void initTestCase() {
+        webui = std::make_unique<StandInWebUi>();
+        other = std::make_unique<OtherSite>();
+        // QDesktopServices hands addresses to xdg-open on a desktop without a session bus.
+        const QString fake = fake_bin.filePath("xdg-open");
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + xdg_log().toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", fake_bin.path().toUtf8() + ":" + qgetenv("PATH"));
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+    }
+    void init() {
+        begin_case();
+        webui->set_page("work.html", work_page().toStdString());
+        webui->set_page("landing.html", "<!doctype html><title>Landing</title>");
+        QFile::remove(xdg_log());
+        QDir(download_dir()).removeRecursively();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() { end_case(); }
+
+    void new_windows_and_links_data() {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("handed_over");  // to the desktop's browser
+        QTest::addColumn<QString>("view_path");    // where the view is afterwards
+        QTest::newRow("target=_blank to the web UI") << "#blank_webui" << 1 << ""
+                                                     << "/t/landing.html";
+        QTest::newRow("window.open to another site") << "#open_other" << 1 << "/popup"
+                                                     << "/t/work.html";
+        QTest::newRow("link to another site") << "#out" << 1 << "/away"
+                                              << "/t/work.html";
+        QTest::newRow("middle click") << "#middle" << 2 << "/middle"
+                                      << "/t/work.html";
+        QTest::newRow("mailto") << "#mail" << 1 << "mailto:team@example.org?subject=Hi"
+                                << "/t/work.html";
+        QTest::newRow("file: refused") << "#open_file" << 1 << ""
+                                       << "/t/work.html";
+        QTest::newRow("same address twice within 2 s") << "#twice" << 1 << "/twice"
+                                                       << "/t/work.html";
+    }
+    void new_windows_and_links() {
+        QFETCH(QString, element);
+        QFETCH(int, button);
+        QFETCH(QString, handed_over);
+        QFETCH(QString, view_path);
+        QWebEngineView* view = open_work_page();
+        click(view, element, button);
+        const QString expected =
+            handed_over.startsWith('/') ? other->url(handed_over) : handed_over;
+        if (expected.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), view_path, 10000);
+            QTest::qWait(500);
+            QCOMPARE(handed_to_browser(), QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{expected}, 10000);
+            QTest::qWait(500);  // nothing more comes
+            QCOMPARE(handed_to_browser(), QStringList{expected});
+        }
+        QCOMPARE(view->url().path(), view_path);
+        QCOMPARE(window->browser_stack->count(), 2);
+    }
+
+    void sign_in_through_another_origin_stays_in_the_window() {
+        webui->set_oauth_provider(other->url("/authorize").toStdString());
+        webui->set_page("signin.html",
+                        "<!doctype html><a id='sso' href='/oauth/login' "
+                        "style='font-size:40px'>Sign in with Provider</a>");
+        window = open_window();
+        QWebEngineView* view = window->persistent_browser;
+        QList<QNetworkCookie> cookies;
+        connect(window->persistent_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
+                this, [&](const QNetworkCookie& c) { cookies << c; });
+        open(view, QUrl(QString::fromStdString(webui->url("/t/signin.html"))));
+        click(view, "#sso");  // a link of the web UI to the web UI, through a redirect
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().toString(), other->url("/authorize"), 10000);
+        QTRY_VERIFY(run_js(view->page(), "document.readyState === 'complete'").toBool());
+        click(view, "#go");  // a link on the provider's own page
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(ovelle::WEBUI_URL), 10000);
+        QTRY_VERIFY(std::any_of(cookies.begin(), cookies.end(), [](const QNetworkCookie& c) {
+            return c.name() == "idp_session" && c.domain() == "localhost";
+        }));
+        QCOMPARE(handed_to_browser(), QStringList());
+    }
+
+    void downloads_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("saved_as");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("blob export by script on a click")
+            << ""
+            << "chat-export (1).json" << QByteArray("{\"chat\":1}");
+        QTest::newRow("data: with a download attribute")
+            << "save('data:text/plain,hello', 'note.txt')"
+            << "note.txt" << QByteArray("hello");
+        QTest::newRow("attachment") << "location.href = '/t/a'"
+                                    << "report.csv" << QByteArray("a,b\n");
+        QTest::newRow("hostile: ../../x") << "location.href = '/t/b'"
+                                          << "x" << QByteArray("b");
+        QTest::newRow("hostile: .bashrc") << "location.href = '/t/c'"
+                                          << "bashrc" << QByteArray("c");
+        QTest::newRow("hostile: newline in the name") << "location.href = '/t/d'"
+                                                      << "ab.txt" << QByteArray("d");
+    }
+    void downloads() {
+        QFETCH(QString, script);
+        QFETCH(QString, saved_as);
+        QFETCH(QByteArray, content);
+        const auto attachment = [&](const char* path, const std::string& disposition,
+                                    const std::string& body) {
+            webui->set_page(path, body, "application/octet-stream",
+                            {{"Content-Disposition", disposition}});
+        };
+        attachment("a", "attachment; filename=\"report.csv\"", "a,b\n");
+        attachment("b", "attachment; filename=\"../../x\"", "b");
+        attachment("c", "attachment; filename=\".bashrc\"", "c");
+        attachment("d", "attachment; filename*=UTF-8''a%0Ab.txt", "d");
+        // An earlier export of the same name stays as it is.
+        QDir().mkpath(download_dir());
+        QFile old(download_dir() + "/chat-export.json");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+
+        QWebEngineView* view = open_work_page();
+        if (script.isEmpty())
+            click(view, "#export");
+        else
+            run_js(view->page(), script + "; true");
+        QStringList expected{"chat-export.json", saved_as};
+        expected.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(files_in(download_dir()), expected, 10000);
+        QCOMPARE(read_file(download_dir() + "/" + saved_as), content);
+        QCOMPARE(read_file(download_dir() + "/chat-export.json"), QByteArray("old"));
+        QTRY_COMPARE(balloon_texts(), (QStringList{"Download Complete", "Downloaded " + saved_as}));
+        // Nothing was written outside the download folder.
+        const QString home = QDir::homePath();
+        QVERIFY(!QFileInfo::exists(home + "/x"));
+        QVERIFY(!QFileInfo::exists(home + "/.bashrc"));
+        QCOMPARE(view->url().path(), QStringLiteral("/t/work.html"));
+
+        // Clicking the message opens the folder.
+        QTest::mouseClick(balloon(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_COMPARE(handed_to_browser(),
+                     QStringList{QUrl::fromLocalFile(download_dir()).toString()});
+    }
+
+    void broken_download_leaves_nothing_and_says_why() {
+        QWebEngineView* view = open_work_page();
+        run_js(view->page(), "location.href = '/broken/chat.json'; true");
+        QTRY_VERIFY_WITH_TIMEOUT(balloon_texts().value(0) == "Download Failed", 10000);
+        QVERIFY2(balloon_texts().value(1).startsWith("chat.json could not be downloaded: "),
+                 qPrintable(balloon_texts().value(1)));
+        QCOMPARE(files_in(download_dir()), QStringList());
+    }
+
+    void microphone_is_asked_once_data() {
+        QTest::addColumn<bool>("persistent");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Allow, persistent session: remembered") << true << "Allow"
+                                                               << "granted";
+        QTest::newRow("Allow, off the record: this run only") << false << "Allow"
+                                                              << "granted";
+        QTest::newRow("Deny") << true << "Deny"
+                              << "NotAllowedError";
+        QTest::newRow("Escape denies") << true << "escape"
+                                       << "NotAllowedError";
+        QTest::newRow("closing the dialog denies") << false << "close"
+                                                   << "NotAllowedError";
+    }
+    void microphone_is_asked_once() {
+        QFETCH(bool, persistent);
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+        if (!persistent)
+            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        QWebEngineView* view = open_work_page();
+        boxes->then(answer == "escape"  ? MessageBoxAnswerer::key(Qt::Key_Escape)
+                    : answer == "close" ? MessageBoxAnswerer::close_window()
+                                        : MessageBoxAnswerer::press(answer));
+        run_js(view->page(), "ask('microphone')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), outcome, 10000);
+        QCOMPARE(permission_dialogs(), QStringList{"Open WebUI wants to use your microphone."});
+        QCOMPARE(boxes->seen()[0].buttons, (QStringList{"Allow", "Deny"}));
+        QCOMPARE(boxes->seen()[0].default_button, QStringLiteral("Deny"));
+
+        // The answer holds for the session: no second question.
+        run_js(view->page(), "ask('microphone')");
+        QTRY_COMPARE(js_text(view, "window.answer"), outcome);
+        QCOMPARE(permission_dialogs().size(), 1);
+
+        const QString remembered = root->at("data/web_profile/remembered_permissions");
+        const bool remember = persistent && answer == "Allow";
+        QCOMPARE(QFileInfo::exists(remembered), remember);
+        if (!remember) return;
+        QCOMPARE(read_file(remembered), QByteArray("http://127.0.0.1:8080 microphone\n"));
+        // ...and across runs.
+        close_window(window);
+        view = open_work_page();
+        run_js(view->page(), "ask('microphone')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), outcome, 10000);
+        QCOMPARE(permission_dialogs().size(), 1);
+    }
+
+    void other_requests_are_denied_at_once_data() {
+        QTest::addColumn<bool>("web_ui");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("geolocation from the web UI") << true << "ask('geolocation')"
+                                                     << "denied";
+        QTest::newRow("microphone from another site")
+            << false
+            << "navigator.mediaDevices.getUserMedia({audio: true}).then("
+               "() => window.answer = 'granted', e => window.answer = e.name); true"
+            << "NotAllowedError";
+    }
+    void other_requests_are_denied_at_once() {
+        QFETCH(bool, web_ui);
+        QFETCH(QString, script);
+        QFETCH(QString, outcome);
+        QWebEngineView* view = open_work_page();
+        if (!web_ui) open(view, QUrl(other->url("/ask")));
+        run_js(view->page(), script);
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), outcome, 3000);
+        QCOMPARE(permission_dialogs(), QStringList());
+    }
+
+    void notifications_wait_for_the_window_then_show_in_the_tray() {
+        QWebEngineView* view = open_work_page();
+        window->close();  // hidden in the tray
+        QTRY_VERIFY(!window->isVisible());
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        run_js(view->page(), "ask('notifications')");
+        QTest::qWait(500);
+        QCOMPARE(permission_dialogs(), QStringList());
+        QCOMPARE(js_text(view, "window.answer"), QStringLiteral("pending"));
+        window->restore_from_tray();
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
+        QCOMPARE(permission_dialogs(), QStringList{"Open WebUI wants to show notifications."});
+
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        run_js(view->page(),
+               "const n = new Notification('Reply <b>ready</b>', "
+               "{body: 'Your chat & more'}); n.onclick = () => window.clicked = 1;"
+               "true");
+        QTRY_COMPARE_WITH_TIMEOUT(balloon_texts(),
+                                  (QStringList{"Reply <b>ready</b>", "Your chat & more"}), 10000);
+        for (QLabel* label : balloon()->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) QCOMPARE(label->textFormat(), Qt::PlainText);
+        QTest::mouseClick(balloon(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(window->isVisible());
+        QTRY_VERIFY(run_js(view->page(), "window.clicked === 1").toBool());
+    }
+
+    void without_a_tray_host_a_box_tells_and_notifications_close() {
+        QWebEngineView* view = open_work_page();
+        window->tray_icon->hide();  // no icon on a tray: nowhere to show a message
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        run_js(view->page(), "ask('notifications')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
+        run_js(view->page(), "new Notification('Reply ready'); true");
+        QTest::qWait(500);
+        QCOMPARE(boxes->seen().size(), size_t(1));  // the question only
+        QCOMPARE(balloon(), nullptr);
+
+        bool modal = true;
+        boxes->then([&](QMessageBox* box) {
+            modal = box->isModal();
+            box->close();
+        });
+        run_js(view->page(), "save('data:text/plain,hello', 'note.txt'); true");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen().size(), size_t(2), 10000);
+        QCOMPARE(boxes->seen()[1].title, QStringLiteral("Download Complete"));
+        QCOMPARE(boxes->seen()[1].text, QStringLiteral("Downloaded note.txt"));
+        QVERIFY(!modal);
+        QCOMPARE(balloon(), nullptr);
+    }
+
+    void copy_writes_the_clipboard_and_paste_stays_off_data() {
+        QTest::addColumn<bool>("persistent");
+        QTest::newRow("persistent session") << true;
+        QTest::newRow("off the record") << false;
+    }
+    void copy_writes_the_clipboard_and_paste_stays_off() {
+        QFETCH(bool, persistent);
+        if (!persistent)
+            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        QGuiApplication::clipboard()->setText("before");
+        QWebEngineView* view = open_work_page();
+        click(view, "#copy");
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
+                                  QStringLiteral("Copied reply"), 5000);
+        QTRY_COMPARE(js_text(view, "window.copied"), QStringLiteral("ok"));
+        QTRY_COMPARE(js_text(view, "window.pasted"), QStringLiteral("NotAllowedError"));
+    }
+
+    void fullscreen_shows_only_the_page_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape ends it") << true;
+        QTest::newRow("the page ends it") << false;
+    }
+    void fullscreen_shows_only_the_page() {
+        QFETCH(bool, escape);
+        QWebEngineView* view = open_work_page();
+        auto* nav_bar = window->findChild<QWidget*>("NavBar");
+        const QSize before = window->size();
+        click(view, "#fullscreen");
+        QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 5000);
+        QVERIFY(!nav_bar->isVisible());
+        QTRY_COMPARE(js_text(view, "window.fs"), QStringLiteral("ok"));
+        if (escape)
+            QCOMPARE(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+        else
+            run_js(view->page(), "document.exitFullscreen(); true");
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);
+        QVERIFY(nav_bar->isVisible());
+        QTRY_VERIFY(run_js(view->page(), "document.fullscreenElement === null").toBool());
+        QTRY_COMPARE(window->size(), before);
+    }
+
+    void print_opens_the_dialog_and_prints_to_pdf_data() {
+        QTest::addColumn<bool>("close_while_printing");
+        QTest::newRow("printed") << false;
+        QTest::newRow("window closed while the file is written") << true;
+    }
+    void print_opens_the_dialog_and_prints_to_pdf() {
+        QFETCH(bool, close_while_printing);
+        const QString pdf = QDir::home().filePath("chat.pdf");
+        QFile::remove(pdf);
+        QWebEngineView* view = open_work_page();
+        run_js(view->page(), "setTimeout(() => window.print(), 0); true");
+        QPrintDialog* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if ((dialog = qobject_cast<QPrintDialog*>(w)) && dialog->isVisible())
+                        return true;
+                return false;
+            }(),
+            10000);
+        auto* file_name = dialog->findChild<QLineEdit*>("filename");
+        QVERIFY(file_name);
+        file_name->setText(pdf);
+        QSignalSpy printed(view, &QWebEngineView::printFinished);
+        dialog->accept();
+        if (close_while_printing) {
+            // Qt paints into the printer on a thread of its own: it must outlive the view.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 15000);
+            close_window(window);
+            QTRY_VERIFY_WITH_TIMEOUT(read_file(pdf).trimmed().endsWith("%%EOF"), 15000);
+            return;
+        }
+        QVERIFY(printed.wait(15000));
+        QCOMPARE(printed.first().at(0).toBool(), true);
+        QVERIFY(read_file(pdf).startsWith("%PDF"));
+    }
+
+    void after_clear_and_reset_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("new_window");  // addresses differ: no 2 s repeat guard
+        QTest::addColumn<QString>("handed_over");
+        QTest::newRow("Clear Browser Data") << false << "#open_other"
+                                            << "/popup";
+        QTest::newRow("Reset To Default") << true << "#twice"
+                                          << "/twice";
+    }
+    void after_clear_and_reset() {
+        QFETCH(bool, reset);
+        QFETCH(QString, new_window);
+        QFETCH(QString, handed_over);
+        QWebEngineView* view = open_work_page();
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        run_js(view->page(), "ask('microphone')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
+        const QString remembered = root->at("data/web_profile/remembered_permissions");
+        QVERIFY(QFileInfo::exists(remembered));
+        // A download still running when the action destroys its profile.
+        run_js(view->page(), "location.href = '/slow/big.bin'; true");
+        QTRY_VERIFY_WITH_TIMEOUT(!files_in(download_dir()).isEmpty(), 10000);
+        boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));
+        reset ? window->reset_all_data() : window->clear_browser_profile_data();
+        QTRY_COMPARE(files_in(download_dir()), QStringList());
+        QTest::qWait(300);
+        QCOMPARE(files_in(download_dir()), QStringList());
+        QVERIFY(!QFileInfo::exists(remembered));
+
+        // The new profile and page do all of it again.
+        view = window->persistent_browser;
+        QCOMPARE(window->active_browser(), view);
+        open(view, QUrl(QString::fromStdString(webui->url("/t/work.html"))));
+        run_js(view->page(), "save('data:text/plain,after', 'after.txt'); true");
+        QTRY_COMPARE_WITH_TIMEOUT(files_in(download_dir()), QStringList{"after.txt"}, 10000);
+        click(view, new_window);
+        QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{other->url(handed_over)}, 10000);
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        run_js(view->page(), "ask('microphone')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
+        QCOMPARE(permission_dialogs().size(), 2);  // the remembered Allow went with the data
+        QVERIFY(QFileInfo::exists(remembered));
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(WebContentTest)
+#include "web_content_test.moc"
