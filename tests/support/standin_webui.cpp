@@ -65,7 +65,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
             const std::string token = cookie_value(request, "session");
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
-            visits_.push_back({request.path, name, {}});
+            visits_.push_back({request.path, name, {}, std::chrono::steady_clock::now()});
             auto_login = auto_login_;
             if (!name.empty() && reload_budget_ > 0) {
                 --reload_budget_;
@@ -123,7 +123,8 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
             const std::string token = cookie_value(request, "session");
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
-            visits_.push_back({request.path, name, request.get_param_value("ls")});
+            visits_.push_back({request.path, name, request.get_param_value("ls"),
+                               std::chrono::steady_clock::now()});
         }
         changed_.notify_all();
         response.set_content("ok", "text/plain");

@@ -2,6 +2,7 @@
 // writes to localStorage, and a beacon that reports each page load back to the server.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@ public:
         std::string path;
         std::string signed_in_as;   // empty when the request carried no valid session
         std::string local_storage;  // what the page reported from localStorage (beacon only)
+        std::chrono::steady_clock::time_point at;  // when the handler saw the request
     };
     std::vector<Visit> visits() const;
     // Number of load beacons received so far.
