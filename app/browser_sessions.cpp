@@ -64,10 +64,17 @@ void OvelleWindow::_prepare_browser_profiles() {
                                          "\n\nOvelle continues with an off-the-record browser "
                                          "session; nothing is kept after it exits.");
     }
-    private_profile = new QWebEngineProfile(this);
-    private_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    private_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    _configure_profile(private_profile);
+    // The off-the-record profile now only when its view is the one shown first.
+    if (!persistent_profile || !session_setting(settings))
+        private_profile = _create_private_profile();
+}
+
+QWebEngineProfile* OvelleWindow::_create_private_profile() {
+    auto* profile = new QWebEngineProfile(this);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    _configure_profile(profile);
+    return profile;
 }
 
 void OvelleWindow::_configure_profile(QWebEngineProfile* profile) {
@@ -90,11 +97,17 @@ void OvelleWindow::_build_browser_views(QWidget* page) {
     if (persistent_profile)
         persistent_browser = _make_browser_view(
             persistent_profile, QStringLiteral("WebViewPersistent"), &persistent_page);
+    if (persistent_browser) browser_stack->addWidget(persistent_browser);
+    if (private_profile) _ensure_private_browser();
+    page->layout()->addWidget(browser_stack);
+}
+
+void OvelleWindow::_ensure_private_browser() {
+    if (private_browser) return;
+    if (!private_profile) private_profile = _create_private_profile();
     private_browser =
         _make_browser_view(private_profile, QStringLiteral("WebViewPrivate"), &private_page);
-    if (persistent_browser) browser_stack->addWidget(persistent_browser);
     browser_stack->addWidget(private_browser);
-    page->layout()->addWidget(browser_stack);
 }
 
 void OvelleWindow::_apply_initial_browser_mode() {
@@ -110,6 +123,7 @@ QWebEngineView* OvelleWindow::active_browser() const {
 }
 
 void OvelleWindow::_update_session_controls() {
+    if (!session_toggle) return;  // the settings page fills them when it is built
     const bool persistent = session_setting(settings);
     if (persistent) {
         session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
@@ -150,6 +164,7 @@ void OvelleWindow::toggle_browser_session_persistence() {
         return;
     }
 
+    if (!next) _ensure_private_browser();
     QWebEngineView* target = next ? persistent_browser : private_browser;
     browser_stack->setCurrentWidget(target);
     if (address.isValid() && !address.isEmpty()) {
@@ -176,6 +191,7 @@ bool OvelleWindow::_confirm_destructive_action(const QString& title, const QStri
 }
 
 void OvelleWindow::_destroy_persistent_browser() {
+    _ensure_private_browser();
     browser_stack->setCurrentWidget(private_browser);
     if (!persistent_browser) return;
     persistent_browser->stop();
@@ -214,6 +230,7 @@ void OvelleWindow::_retire_web_profile_directory() {
 }
 
 void OvelleWindow::_show_view_for_session_setting() {
+    if (!session_setting(settings)) _ensure_private_browser();
     browser_stack->setCurrentWidget(session_setting(settings) ? persistent_browser
                                                               : private_browser);
 }
@@ -267,6 +284,7 @@ void OvelleWindow::reset_all_data() {
             QStringLiteral("Reset To Default")))
         return;
 
+    _ensure_private_browser();
     private_browser->stop();
     _destroy_persistent_browser();
     const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));

@@ -3,8 +3,8 @@
 //   settings page opening with 1, 100 and 2,000 themes, against a plain directory walk
 //   the command-line update check, against curl
 // Usage: ovelle-bench [rounds]   (default 9; scripts/bench runs it under a throwaway X desktop)
-// OVELLE_BENCH_START_ONLY: start-up rows only. OVELLE_BENCH_BASELINE=<ovelle binary>: another
-// build measured in the same rounds, with the ratios paired by round.
+// OVELLE_BENCH_START_ONLY: start-up rows only. OVELLE_BENCH_BASELINE=<binary>[:<binary>...]: other
+// builds of ovelle measured in the same rounds, with their ratios paired by round.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "support/process.h"
@@ -238,16 +239,18 @@ int main(int argc, char** argv) {
          }},
     };
 
-    // A second build of Ovelle measured in the same rounds, to pair a change with its base.
-    const char* baseline = std::getenv("OVELLE_BENCH_BASELINE");
-    if (baseline && *baseline) {
-        const std::string binary = baseline;
-        browsers.push_back({"baseline ovelle", [binary](const std::string& dir) {
-                                std::filesystem::copy_file(
-                                    binary, dir + "/ovelle",
-                                    std::filesystem::copy_options::overwrite_existing);
-                                return std::vector<std::string>{dir + "/ovelle"};
-                            }});
+    // Other builds of Ovelle measured in the same rounds, to pair a change with its base.
+    if (const char* others = std::getenv("OVELLE_BENCH_BASELINE")) {
+        std::stringstream list(others);
+        for (std::string binary; std::getline(list, binary, ':');) {
+            if (binary.empty()) continue;
+            browsers.push_back({binary, [binary](const std::string& dir) {
+                                    std::filesystem::copy_file(
+                                        binary, dir + "/ovelle",
+                                        std::filesystem::copy_options::overwrite_existing);
+                                    return std::vector<std::string>{dir + "/ovelle"};
+                                }});
+        }
     }
 
     // Start-up and memory, the programs interleaved round by round, cold then warm.
@@ -353,19 +356,20 @@ int main(int argc, char** argv) {
         std::printf("\n");
         print_rounds("cold", cold[0], cold[1], cold[2]);
         print_rounds("warm", warm[0], warm[1], warm[2]);
-        if (browsers.size() > 3) {
-            // The build under test against the baseline build, paired by round.
+        // Each other build against the build under test and the floor, paired by round.
+        for (size_t i = 3; i < browsers.size(); ++i) {
             for (const auto& [label, series] :
                  {std::pair{"cold", &cold}, std::pair{"warm", &warm}}) {
-                const Series& ours = (*series)[0];
-                const Series& base_build = (*series)[3];
+                const Series& other = (*series)[i];
                 std::printf(
-                    "%s, ovelle / baseline: loaded %.3fx, request %.3fx, PSS %.3fx; "
-                    "baseline / floor loaded %.3fx\n",
-                    label, median(ours.ratios(base_build, &Start::loaded)),
-                    median(ours.ratios(base_build, &Start::request)),
-                    median(ours.ratios(base_build, &Start::pss_mib)),
-                    median(base_build.ratios((*series)[2], &Start::loaded)));
+                    "%s, %s / ovelle: loaded %.3fx, request %.3fx, PSS %.3fx; "
+                    "/ floor: loaded %.3fx, request %.3fx\n",
+                    label, browsers[i].name.c_str(),
+                    median(other.ratios((*series)[0], &Start::loaded)),
+                    median(other.ratios((*series)[0], &Start::request)),
+                    median(other.ratios((*series)[0], &Start::pss_mib)),
+                    median(other.ratios((*series)[2], &Start::loaded)),
+                    median(other.ratios((*series)[2], &Start::request)));
             }
         }
     }

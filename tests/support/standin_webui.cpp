@@ -60,6 +60,7 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
         std::string name;
         std::string auto_login;
         bool reload = false;
+        std::chrono::milliseconds delay{0};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             const std::string token = cookie_value(request, "session");
@@ -67,12 +68,14 @@ StandInWebUi::StandInWebUi(int port) : port_(port) {
                 if (sessions_[i] == token) name = names_[i];
             visits_.push_back({request.path, name, {}, std::chrono::steady_clock::now()});
             auto_login = auto_login_;
+            delay = page_delay_;
             if (!name.empty() && reload_budget_ > 0) {
                 --reload_budget_;
                 reload = true;
             }
         }
         changed_.notify_all();
+        std::this_thread::sleep_for(delay);
         std::string body =
             "<!doctype html><html><head><meta charset='utf-8'><title>Open WebUI</title><style>";
         body += PAGE_STYLE;
@@ -151,6 +154,11 @@ void StandInWebUi::set_auto_login(const std::string& name) {
 void StandInWebUi::set_reload_budget(int count) {
     std::lock_guard<std::mutex> lock(mutex_);
     reload_budget_ = count;
+}
+
+void StandInWebUi::set_page_delay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    page_delay_ = delay;
 }
 
 std::vector<StandInWebUi::Visit> StandInWebUi::visits() const {

@@ -23,6 +23,8 @@ public:
     void set_auto_login(const std::string& name);
     // The next `count` pages reload themselves once loaded, for long-use runs.
     void set_reload_budget(int count);
+    // Each page is answered only after this delay: a first page that is still loading.
+    void set_page_delay(std::chrono::milliseconds delay);
 
     struct Visit {
         std::string path;
@@ -51,6 +53,7 @@ private:
     std::vector<std::string> names_;
     std::string auto_login_;
     int reload_budget_ = 0;
+    std::chrono::milliseconds page_delay_{0};
 };
 
 }  // namespace testing_support
