@@ -73,7 +73,7 @@ void end_group(pid_t pid) {
         }
     }
     kill(-pid, SIGKILL);  // whatever of the tree is left
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 struct Browser {
@@ -263,16 +263,23 @@ int main(int argc, char** argv) {
         copy_installation(dir);
         measure_start(b, dir, webui);  // uncounted: fills the profile for the warm runs
     }
+    // Each round starts with another program, so that none always follows the same one (a
+    // program's teardown can slow the next start).
     for (int run = 0; run < runs && !settings_only; ++run) {
-        for (size_t i = 0; i < browsers.size(); ++i) {
+        for (auto* series : {&cold, &warm})
+            for (auto& s : *series) s.rounds.emplace_back();
+        for (size_t k = 0; k < browsers.size(); ++k) {
+            const size_t i = (k + size_t(run)) % browsers.size();
             const std::string dir = base + "/cold-" + std::to_string(run) + "-" + std::to_string(i);
             copy_installation(dir);
-            cold[i].rounds.push_back(measure_start(browsers[i], dir, webui).value_or(Start{}));
+            cold[i].rounds.back() = measure_start(browsers[i], dir, webui).value_or(Start{});
         }
-        for (size_t i = 0; i < browsers.size(); ++i)
-            warm[i].rounds.push_back(
+        for (size_t k = 0; k < browsers.size(); ++k) {
+            const size_t i = (k + size_t(run)) % browsers.size();
+            warm[i].rounds.back() =
                 measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui)
-                    .value_or(Start{}));
+                    .value_or(Start{});
+        }
     }
 
     // Opening the settings page, in this process.
