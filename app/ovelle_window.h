@@ -128,9 +128,7 @@ protected:
 
 private:
     static constexpr int FINISH_DELAY_MS = 700;
-    static constexpr int ENGINE_START_MS = 50;
     void _build_ui();
-    void _let_engine_start_loading();
     void _schedule_finish_construction();
     void _finish_construction();
     QWidget* _build_settings_page();

@@ -40,17 +40,13 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     connect(this, &OvelleWindow::update_check_finished, this,
             &OvelleWindow::_handle_update_check_result);
     _apply_initial_browser_mode();
-    _let_engine_start_loading();
     _schedule_finish_construction();
-}
 
-// The first page's request leaves only once the engine's pending work on this thread has run;
-// running it here lets the request and the renderer's start overlap with showing the window.
-// No user input and no socket (the hand-over channel) is delivered, and no timer of the
-// window is pending yet.
-void OvelleWindow::_let_engine_start_loading() {
-    QCoreApplication::processEvents(
-        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, ENGINE_START_MS);
+    if (!startup_problem_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            _warn(QStringLiteral("Browser Profile Unavailable"), startup_problem_);
+        });
+    }
 }
 
 // The engine sends the first page's request and commits its answer on this thread, so any
@@ -69,11 +65,6 @@ void OvelleWindow::_finish_construction() {
     _setup_system_tray();
     _ensure_settings_page();
     _ensure_private_browser();
-    if (!startup_problem_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            _warn(QStringLiteral("Browser Profile Unavailable"), startup_problem_);
-        });
-    }
 }
 
 QWidget* OvelleWindow::_ensure_settings_page() {

@@ -89,21 +89,27 @@ struct Start {
 };
 
 // One start of `browser` over the profile in `dir`; nothing when the page never loaded.
+// OVELLE_BENCH_NO_MEMORY skips the memory figure and its two-second wait, for quick pairings.
 std::optional<Start> measure_start(const Browser& browser, const std::string& dir,
                                    StandInWebUi& webui) {
+    static const bool with_memory = std::getenv("OVELLE_BENCH_NO_MEMORY") == nullptr;
     const std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
                                                     {"XDG_DATA_HOME", dir + "/home/data"},
                                                     {"XDG_CACHE_HOME", dir + "/home/cache"},
                                                     {"XDG_CONFIG_HOME", dir + "/home/config"}};
     std::filesystem::create_directories(dir + "/home");
+    const std::vector<std::string> command = browser.command(dir);
     const size_t visits_before = webui.visits().size();
     const int before = webui.loads();
     const auto started = Clock::now();
-    const pid_t pid = spawn_group(browser.command(dir), env);
+    const pid_t pid = spawn_group(command, env);
     const bool loaded = webui.wait_for_loads(before + 1, 60000);
     const auto loaded_at = Clock::now();
-    if (loaded) std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long pss = testing_support::tree_pss_kib(pid);
+    long pss = 0;
+    if (loaded && with_memory) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        pss = testing_support::tree_pss_kib(pid);
+    }
     end_group(pid);
     if (!loaded) {
         std::fprintf(stderr, "%s never reported its page as loaded\n", browser.name.c_str());
@@ -173,13 +179,23 @@ size_t plain_walk(const std::string& dir) {
     return found;
 }
 
+// A figure that was not measured (no peer, no floor) leaves its cells empty.
 void row(const char* figure, const char* unit, double ours, double peer, double floor,
          double paired_peer = 0, double paired_floor = 0) {
-    const auto ratio = [](double paired, double a, double b) {
-        return paired > 0 ? paired : (b > 0 ? a / b : 0.0);
+    const auto value = [](double v) {
+        char cell[16] = "";
+        if (v > 0) std::snprintf(cell, sizeof cell, "%8.3f", v);
+        return std::string(cell);
     };
-    std::printf("| %-34s | %8.3f %-3s | %8.3f | %8.3f | %6.2fx | %6.2fx |\n", figure, ours, unit,
-                peer, floor, ratio(paired_peer, ours, peer), ratio(paired_floor, ours, floor));
+    const auto ratio = [](double paired, double a, double b) {
+        char cell[16] = "";
+        const double r = paired > 0 ? paired : (b > 0 && a > 0 ? a / b : 0.0);
+        if (r > 0) std::snprintf(cell, sizeof cell, "%6.2fx", r);
+        return std::string(cell);
+    };
+    std::printf("| %-34s | %8.3f %-3s | %8s | %8s | %7s | %7s |\n", figure, ours, unit,
+                value(peer).c_str(), value(floor).c_str(), ratio(paired_peer, ours, peer).c_str(),
+                ratio(paired_floor, ours, floor).c_str());
 }
 
 // A start-up row: medians of each program, and the medians of the ratios paired by round.
@@ -354,7 +370,7 @@ int main(int argc, char** argv) {
         const std::string name = "Settings page, " + std::to_string(count) + " themes";
         row(name.c_str(), "ms", figures.first, 0, figures.second);
     }
-    row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
+    if (!start_only) row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
     std::printf(
         "\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
         "recursive walk of the theme tree.\n",
