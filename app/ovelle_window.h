@@ -127,7 +127,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static constexpr int FINISH_DELAY_MS = 700;
+    static constexpr int FINISH_DELAY_MS = 700;  // keeps the tray icon within a second
+    static constexpr int AFTER_LOAD_MS = 100;
     void _build_ui();
     void _schedule_finish_construction();
     void _finish_construction();

@@ -49,13 +49,16 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     }
 }
 
-// The engine sends the first page's request and commits its answer on this thread, so any
+// The engine sends the first page's requests and commits its answer on this thread, so any
 // work here before that page has loaded delays it. What the first sight of the window does
-// not need waits until then, or at most FINISH_DELAY_MS; whatever needs one of those members
+// not need waits until shortly after the page's load (the page's own late requests still pass
+// through this thread), or at most FINISH_DELAY_MS; whatever needs one of those members
 // earlier makes it on the spot through its _ensure_ function.
 void OvelleWindow::_schedule_finish_construction() {
-    connect(active_browser(), &QWebEngineView::loadFinished, this,
-            &OvelleWindow::_finish_construction, Qt::SingleShotConnection);
+    connect(
+        active_browser(), &QWebEngineView::loadFinished, this,
+        [this] { QTimer::singleShot(AFTER_LOAD_MS, this, &OvelleWindow::_finish_construction); },
+        Qt::SingleShotConnection);
     QTimer::singleShot(FINISH_DELAY_MS, this, &OvelleWindow::_finish_construction);
 }
 
