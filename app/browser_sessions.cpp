@@ -90,16 +90,28 @@ void OvelleWindow::_prepare_browser_profiles() {
                                          "\n\nOvelle continues with an off-the-record browser "
                                          "session; nothing is kept after it exits.");
     }
-    private_profile = new QWebEngineProfile(this);
-    private_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    private_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    _configure_profile(private_profile);
+    // The off-the-record profile now only when its view is the one shown first.
+    if (!persistent_profile || !session_setting(settings))
+        private_profile = _create_private_profile();
+}
+
+QWebEngineProfile* OvelleWindow::_create_private_profile() {
+    auto* profile = new QWebEngineProfile(this);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    _configure_profile(profile);
+    return profile;
 }
 
 void OvelleWindow::_configure_profile(QWebEngineProfile* profile) {
     if (!tray_notices_)
         tray_notices_ = new TrayNotices(
-            this, [this] { return tray_icon; }, [this] { restore_from_tray(); });
+            this,
+            [this] {
+                _setup_system_tray();  // a notice before the deferred steps brings the icon
+                return tray_icon;
+            },
+            [this] { restore_from_tray(); });
     configure_web_profile(profile, this, tray_notices_);
 }
 
@@ -120,11 +132,17 @@ void OvelleWindow::_build_browser_views(QWidget* page) {
     if (persistent_profile)
         persistent_browser = _make_browser_view(
             persistent_profile, QStringLiteral("WebViewPersistent"), &persistent_page);
+    if (persistent_browser) browser_stack->addWidget(persistent_browser);
+    if (private_profile) _ensure_private_browser();
+    page->layout()->addWidget(browser_stack);
+}
+
+void OvelleWindow::_ensure_private_browser() {
+    if (private_browser) return;
+    if (!private_profile) private_profile = _create_private_profile();
     private_browser =
         _make_browser_view(private_profile, QStringLiteral("WebViewPrivate"), &private_page);
-    if (persistent_browser) browser_stack->addWidget(persistent_browser);
     browser_stack->addWidget(private_browser);
-    page->layout()->addWidget(browser_stack);
 }
 
 void OvelleWindow::_apply_initial_browser_mode() {
@@ -140,6 +158,7 @@ QWebEngineView* OvelleWindow::active_browser() const {
 }
 
 void OvelleWindow::_update_session_controls() {
+    if (!session_toggle) return;  // the settings page fills them when it is built
     // Without a persistent profile the window runs off the record, whatever the setting says.
     const bool persistent = session_setting(settings) && persistent_profile;
     if (persistent) {
@@ -185,6 +204,7 @@ void OvelleWindow::toggle_browser_session_persistence() {
         return;
     }
 
+    if (!next) _ensure_private_browser();
     QWebEngineView* target = next ? persistent_browser : private_browser;
     browser_stack->setCurrentWidget(target);
     if (address.isValid() && !address.isEmpty()) {
@@ -211,6 +231,7 @@ bool OvelleWindow::_confirm_destructive_action(const QString& title, const QStri
 }
 
 void OvelleWindow::_destroy_persistent_browser() {
+    _ensure_private_browser();
     browser_stack->setCurrentWidget(private_browser);
     if (!persistent_browser) return;
     persistent_browser->stop();
@@ -249,6 +270,7 @@ void OvelleWindow::_retire_web_profile_directory() {
 }
 
 void OvelleWindow::_show_view_for_session_setting() {
+    if (!session_setting(settings)) _ensure_private_browser();
     browser_stack->setCurrentWidget(session_setting(settings) ? persistent_browser
                                                               : private_browser);
 }
@@ -302,6 +324,7 @@ void OvelleWindow::reset_all_data() {
             QStringLiteral("Reset To Default")))
         return;
 
+    _ensure_private_browser();
     private_browser->stop();
     _destroy_persistent_browser();
     const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));

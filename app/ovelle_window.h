@@ -53,6 +53,9 @@ public:
     void refresh_page();
     void open_settings();
     void open_webui();
+    // True once the members made after the first page (tray icon, settings page, the
+    // off-the-record view when it is not the one shown) exist.
+    bool construction_finished() const { return construction_finished_; }
 
     // Browser sessions.
     QWebEngineView* active_browser() const;
@@ -139,20 +142,27 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr int FINISH_DELAY_MS = 700;  // keeps the tray icon within a second
+    static constexpr int AFTER_LOAD_MS = 100;
     void _build_ui();
+    void _schedule_finish_construction();
+    void _finish_construction();
     QWidget* _build_settings_page();
+    QWidget* _ensure_settings_page();
     void _setup_system_tray();
 
     // With `directory_error`, a failure to create the profile's directories gives no profile
     // and the reason; without it the profile is made over whatever directory there is.
     QWebEngineProfile* _create_persistent_profile(QString* directory_error = nullptr);
     void _prepare_browser_profiles();
+    QWebEngineProfile* _create_private_profile();
     // Every profile the window ever makes, Clear's and Reset's rebuilds included, goes through
     // here, and every view with its page is made by _make_browser_view.
     void _configure_profile(QWebEngineProfile* profile);
     QWebEngineView* _make_browser_view(QWebEngineProfile* profile, const QString& object_name,
                                        QWebEnginePage** page);
     void _build_browser_views(QWidget* browser_page);
+    void _ensure_private_browser();  // the off-the-record view, at index 1
     void _apply_initial_browser_mode();
     void _destroy_persistent_browser();
     void _create_persistent_browser();
@@ -182,6 +192,7 @@ private:
     QString startup_problem_;  // shown once the window is up
     // Tells the user of download outcomes and shows web notifications.
     TrayNotices* tray_notices_ = nullptr;
+    bool construction_finished_ = false;
 };
 
 }  // namespace ovelle

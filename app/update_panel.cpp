@@ -57,6 +57,7 @@ void OvelleWindow::_release_update_relay() {
 }
 
 void OvelleWindow::check_for_updates() {
+    _ensure_settings_page();
     available_update.reset();
     install_update_button->setEnabled(false);
     check_updates_button->setEnabled(false);
@@ -106,6 +107,7 @@ void OvelleWindow::_run_update_check(std::shared_ptr<UpdateCheckRelay> relay) {
 
 void OvelleWindow::_handle_update_check_result(const UpdateCheckStatus& status,
                                                const UpdateCheckResult& result) {
+    _ensure_settings_page();
     check_updates_button->setEnabled(true);
     check_updates_button->setText(QStringLiteral("Check For Updates"));
     if (!status) {

@@ -41,13 +41,43 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
             &OvelleWindow::_handle_update_check_result);
     _apply_initial_browser_mode();
     _setup_window_keys();
-    _setup_system_tray();
+    _schedule_finish_construction();
 
     if (!startup_problem_.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             _warn(QStringLiteral("Browser Profile Unavailable"), startup_problem_);
         });
     }
+}
+
+// The engine sends the first page's requests and commits its answer on this thread, so any
+// work here before that page has loaded delays it. What the first sight of the window does
+// not need waits until shortly after the page's load (the page's own late requests still pass
+// through this thread), or at most FINISH_DELAY_MS; whatever needs one of those members
+// earlier makes it on the spot through its _ensure_ function.
+void OvelleWindow::_schedule_finish_construction() {
+    connect(
+        active_browser(), &QWebEngineView::loadFinished, this,
+        [this] { QTimer::singleShot(AFTER_LOAD_MS, this, &OvelleWindow::_finish_construction); },
+        Qt::SingleShotConnection);
+    QTimer::singleShot(FINISH_DELAY_MS, this, &OvelleWindow::_finish_construction);
+}
+
+void OvelleWindow::_finish_construction() {
+    if (construction_finished_) return;
+    construction_finished_ = true;
+    _setup_system_tray();
+    _ensure_settings_page();
+    _ensure_private_browser();
+}
+
+QWidget* OvelleWindow::_ensure_settings_page() {
+    if (settings_page) return settings_page;
+    settings_page = _build_settings_page();
+    pages->addWidget(settings_page);
+    // Polished now, with the theme in force, so that its first opening costs nothing more.
+    settings_page->ensurePolished();
+    return settings_page;
 }
 
 OvelleWindow::~OvelleWindow() {
@@ -112,16 +142,14 @@ void OvelleWindow::_build_ui() {
     browser_layout->setContentsMargins(0, 0, 0, 0);
     browser_layout->setSpacing(0);
     _build_browser_views(browser_page);
-
-    settings_page = _build_settings_page();
-    pages->addWidget(browser_page);
-    pages->addWidget(settings_page);
+    pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
     central_layout->addWidget(nav_bar);
     central_layout->addWidget(pages, 1);
 }
 
 void OvelleWindow::_setup_system_tray() {
+    if (tray_icon || _force_exit) return;
     tray_icon = new QSystemTrayIcon(this);
     tray_icon->setIcon(QFileInfo::exists(paths().APP_ICON) ? QIcon(paths().APP_ICON)
                                                            : windowIcon());
@@ -183,6 +211,7 @@ void OvelleWindow::refresh_page() {
 }
 
 void OvelleWindow::open_settings() {
+    _ensure_settings_page();
     _populate_theme_combo();
     _update_session_controls();
     pages->setCurrentWidget(settings_page);

@@ -15,6 +15,7 @@ QString OvelleWindow::_saved_theme_path() const {
 }
 
 void OvelleWindow::_populate_theme_combo() {
+    if (!theme_combo) return;  // the settings page fills it when it is built
     theme_combo->blockSignals(true);
     const QStringList themes = discover_themes();
     const QString current = tidy_theme_path(current_theme);
@@ -43,6 +44,7 @@ void OvelleWindow::_populate_theme_combo() {
 }
 
 void OvelleWindow::apply_selected_theme() {
+    if (!theme_combo) return;
     const QString chosen = theme_combo->currentData().toString();
     if (theme_combo->currentIndex() < 0 || chosen.isEmpty()) return;
     const QString text = load_stylesheet(chosen);

@@ -2,7 +2,9 @@
 //   start to page loaded and memory: ovelle, Chromium's app mode, a minimal Qt WebEngine window
 //   settings page opening with 1, 100 and 2,000 themes, against a plain directory walk
 //   the command-line update check, against curl
-// Usage: ovelle-bench [runs]   (scripts/bench runs it under a throwaway X desktop)
+// Usage: ovelle-bench [rounds]   (default 9; scripts/bench runs it under a throwaway X desktop)
+// OVELLE_BENCH_START_ONLY: start-up rows only. OVELLE_BENCH_BASELINE=<binary>[:<binary>...]: other
+// builds of ovelle measured in the same rounds, with their ratios paired by round.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "support/process.h"
@@ -69,7 +73,7 @@ void end_group(pid_t pid) {
         }
     }
     kill(-pid, SIGKILL);  // whatever of the tree is left
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 struct Browser {
@@ -78,36 +82,71 @@ struct Browser {
     std::function<std::vector<std::string>(const std::string& dir)> command;
 };
 
-struct StartFigures {
-    std::vector<double> seconds, pss_mib;
+// One start's figures, in seconds from spawn: the page's request reaching the server, the
+// page's load beacon arriving; and the PSS of the process tree two seconds after the load.
+struct Start {
+    double request = 0, loaded = 0, pss_mib = 0;
 };
 
-// One start: time from spawn until the page's load beacon arrives, then PSS two seconds later.
-bool measure_start(const Browser& browser, const std::string& dir, StandInWebUi& webui,
-                   StartFigures* into) {
+// One start of `browser` over the profile in `dir`; nothing when the page never loaded.
+// OVELLE_BENCH_NO_MEMORY skips the memory figure and its two-second wait, for quick pairings.
+std::optional<Start> measure_start(const Browser& browser, const std::string& dir,
+                                   StandInWebUi& webui) {
+    static const bool with_memory = std::getenv("OVELLE_BENCH_NO_MEMORY") == nullptr;
     const std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
                                                     {"XDG_DATA_HOME", dir + "/home/data"},
                                                     {"XDG_CACHE_HOME", dir + "/home/cache"},
                                                     {"XDG_CONFIG_HOME", dir + "/home/config"}};
     std::filesystem::create_directories(dir + "/home");
+    const std::vector<std::string> command = browser.command(dir);
+    const size_t visits_before = webui.visits().size();
     const int before = webui.loads();
     const auto started = Clock::now();
-    const pid_t pid = spawn_group(browser.command(dir), env);
+    const pid_t pid = spawn_group(command, env);
     const bool loaded = webui.wait_for_loads(before + 1, 60000);
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    if (loaded) std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long pss = testing_support::tree_pss_kib(pid);
+    const auto loaded_at = Clock::now();
+    long pss = 0;
+    if (loaded && with_memory) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        pss = testing_support::tree_pss_kib(pid);
+    }
     end_group(pid);
     if (!loaded) {
         std::fprintf(stderr, "%s never reported its page as loaded\n", browser.name.c_str());
-        return false;
+        return std::nullopt;
     }
-    if (into) {
-        into->seconds.push_back(seconds);
-        into->pss_mib.push_back(static_cast<double>(pss) / 1024.0);
+    Start start;
+    const auto visits = webui.visits();
+    for (size_t i = visits_before; i < visits.size(); ++i) {
+        if (visits[i].path == "/") {
+            start.request = std::chrono::duration<double>(visits[i].at - started).count();
+            break;
+        }
     }
-    return true;
+    start.loaded = std::chrono::duration<double>(loaded_at - started).count();
+    start.pss_mib = static_cast<double>(pss) / 1024.0;
+    return start;
 }
+
+// The figures of every round for one program, and ratios to another one paired by round.
+struct Series {
+    std::vector<Start> rounds;  // empty entries (all 0) where a start failed
+
+    std::vector<double> pick(double Start::*field) const {
+        std::vector<double> out;
+        for (const Start& s : rounds)
+            if (s.loaded > 0) out.push_back(s.*field);
+        return out;
+    }
+    double median_of(double Start::*field) const { return median(pick(field)); }
+    std::vector<double> ratios(const Series& other, double Start::*field) const {
+        std::vector<double> out;
+        for (size_t i = 0; i < rounds.size() && i < other.rounds.size(); ++i)
+            if (rounds[i].loaded > 0 && other.rounds[i].loaded > 0 && (other.rounds[i].*field) > 0)
+                out.push_back((rounds[i].*field) / (other.rounds[i].*field));
+        return out;
+    }
+};
 
 std::string copy_installation(const std::string& dir) {
     std::filesystem::create_directories(dir);
@@ -140,15 +179,52 @@ size_t plain_walk(const std::string& dir) {
     return found;
 }
 
-void row(const char* figure, const char* unit, double ours, double peer, double floor) {
-    std::printf("| %-34s | %8.3f %-3s | %8.3f | %8.3f | %6.2fx | %6.2fx |\n", figure, ours, unit,
-                peer, floor, peer > 0 ? ours / peer : 0.0, floor > 0 ? ours / floor : 0.0);
+// A figure that was not measured (no peer, no floor) leaves its cells empty.
+void row(const char* figure, const char* unit, double ours, double peer, double floor,
+         double paired_peer = 0, double paired_floor = 0) {
+    const auto value = [](double v) {
+        char cell[16] = "";
+        if (v > 0) std::snprintf(cell, sizeof cell, "%8.3f", v);
+        return std::string(cell);
+    };
+    const auto ratio = [](double paired, double a, double b) {
+        char cell[16] = "";
+        const double r = paired > 0 ? paired : (b > 0 && a > 0 ? a / b : 0.0);
+        if (r > 0) std::snprintf(cell, sizeof cell, "%6.2fx", r);
+        return std::string(cell);
+    };
+    std::printf("| %-34s | %8.3f %-3s | %8s | %8s | %7s | %7s |\n", figure, ours, unit,
+                value(peer).c_str(), value(floor).c_str(), ratio(paired_peer, ours, peer).c_str(),
+                ratio(paired_floor, ours, floor).c_str());
+}
+
+// A start-up row: medians of each program, and the medians of the ratios paired by round.
+void start_row(const char* figure, const char* unit, double Start::*field, const Series& ours,
+               const Series& peer, const Series& floor) {
+    row(figure, unit, ours.median_of(field), peer.median_of(field), floor.median_of(field),
+        median(ours.ratios(peer, field)), median(ours.ratios(floor, field)));
+}
+
+void print_rounds(const char* label, const Series& ours, const Series& peer, const Series& floor) {
+    const auto list = [](const std::vector<double>& values) {
+        std::string out;
+        char buffer[16];
+        for (double v : values) {
+            std::snprintf(buffer, sizeof buffer, " %.2f", v);
+            out += buffer;
+        }
+        return out;
+    };
+    std::printf("%s, loaded / floor by round:%s\n", label,
+                list(ours.ratios(floor, &Start::loaded)).c_str());
+    std::printf("%s, loaded / peer by round: %s\n", label,
+                list(ours.ratios(peer, &Start::loaded)).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     testing_support::TestApplication application(argc, argv);
     QTemporaryDir work;
     const std::string base = work.path().toStdString();
@@ -179,29 +255,53 @@ int main(int argc, char** argv) {
          }},
     };
 
-    // Start-up and memory, the programs interleaved run by run.
-    std::map<std::string, StartFigures> cold, warm;
+    // Other builds of Ovelle measured in the same rounds, to pair a change with its base.
+    if (const char* others = std::getenv("OVELLE_BENCH_BASELINE")) {
+        std::stringstream list(others);
+        for (std::string binary; std::getline(list, binary, ':');) {
+            if (binary.empty()) continue;
+            browsers.push_back({binary, [binary](const std::string& dir) {
+                                    std::filesystem::copy_file(
+                                        binary, dir + "/ovelle",
+                                        std::filesystem::copy_options::overwrite_existing);
+                                    return std::vector<std::string>{dir + "/ovelle"};
+                                }});
+        }
+    }
+
+    // Start-up and memory, the programs interleaved round by round, cold then warm.
+    std::vector<Series> cold(browsers.size()), warm(browsers.size());
     const bool settings_only = std::getenv("OVELLE_BENCH_SETTINGS_ONLY") != nullptr;
+    const bool start_only = std::getenv("OVELLE_BENCH_START_ONLY") != nullptr;
     if (settings_only) browsers.clear();
     for (const auto& b : browsers) {
         const std::string dir = base + "/warm-" + std::to_string(&b - browsers.data());
         copy_installation(dir);
-        measure_start(b, dir, webui, nullptr);  // uncounted: fills the profile for the warm runs
+        measure_start(b, dir, webui);  // uncounted: fills the profile for the warm runs
     }
+    // Each round starts with another program, so that none always follows the same one (a
+    // program's teardown can slow the next start).
     for (int run = 0; run < runs && !settings_only; ++run) {
-        for (size_t i = 0; i < browsers.size(); ++i) {
+        for (auto* series : {&cold, &warm})
+            for (auto& s : *series) s.rounds.emplace_back();
+        for (size_t k = 0; k < browsers.size(); ++k) {
+            const size_t i = (k + size_t(run)) % browsers.size();
             const std::string dir = base + "/cold-" + std::to_string(run) + "-" + std::to_string(i);
             copy_installation(dir);
-            measure_start(browsers[i], dir, webui, &cold[browsers[i].name]);
+            cold[i].rounds.back() = measure_start(browsers[i], dir, webui).value_or(Start{});
         }
-        for (size_t i = 0; i < browsers.size(); ++i)
-            measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui,
-                          &warm[browsers[i].name]);
+        for (size_t k = 0; k < browsers.size(); ++k) {
+            const size_t i = (k + size_t(run)) % browsers.size();
+            warm[i].rounds.back() =
+                measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui)
+                    .value_or(Start{});
+        }
     }
 
     // Opening the settings page, in this process.
     std::map<int, std::pair<double, double>> settings_ms;  // themes -> (open, walk)
     for (int count : {1, 100, 2000}) {
+        if (start_only) break;
         testing_support::ThrowawayRoot root(false);
         make_themes(ovelle::paths().CSS_DIR, count);
         auto window = testing_support::open_window();
@@ -237,7 +337,7 @@ int main(int argc, char** argv) {
     });
     manifest.start();
     std::vector<double> checker, curl;
-    for (int i = 0; i < std::max(20, runs); ++i) {
+    for (int i = 0; i < std::max(20, runs) && !start_only; ++i) {
         auto t = Clock::now();
         testing_support::run_process(
             {UPDATE_CHECK, "2.0.1", "--url", manifest.url("/update.json")});
@@ -247,33 +347,54 @@ int main(int argc, char** argv) {
         curl.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
     }
 
-    std::printf("Medians of %d runs (update check: %zu runs).\n\n", runs, checker.size());
+    std::printf(
+        "Medians of %d rounds (update check: %zu runs); for start-up, /peer and /floor "
+        "are medians of the ratios paired by round.\n\n",
+        runs, checker.size());
     std::printf("| %-34s | %12s | %8s | %8s | %7s | %7s |\n", "Figure", "Ovelle", "Peer", "Floor",
                 "/peer", "/floor");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(9, '-').c_str(), std::string(9, '-').c_str());
     if (!settings_only) {
-        const auto& o = browsers[0].name;
-        const auto& c = browsers[1].name;
-        const auto& m = browsers[2].name;
-        row("Start to page loaded, cold", "s", median(cold[o].seconds), median(cold[c].seconds),
-            median(cold[m].seconds));
-        row("Start to page loaded, warm", "s", median(warm[o].seconds), median(warm[c].seconds),
-            median(warm[m].seconds));
-        row("PSS 2 s after load, cold", "MiB", median(cold[o].pss_mib), median(cold[c].pss_mib),
-            median(cold[m].pss_mib));
-        row("PSS 2 s after load, warm", "MiB", median(warm[o].pss_mib), median(warm[c].pss_mib),
-            median(warm[m].pss_mib));
+        start_row("Start to request at server, cold", "s", &Start::request, cold[0], cold[1],
+                  cold[2]);
+        start_row("Start to page loaded, cold", "s", &Start::loaded, cold[0], cold[1], cold[2]);
+        start_row("Start to request at server, warm", "s", &Start::request, warm[0], warm[1],
+                  warm[2]);
+        start_row("Start to page loaded, warm", "s", &Start::loaded, warm[0], warm[1], warm[2]);
+        start_row("PSS 2 s after load, cold", "MiB", &Start::pss_mib, cold[0], cold[1], cold[2]);
+        start_row("PSS 2 s after load, warm", "MiB", &Start::pss_mib, warm[0], warm[1], warm[2]);
     }
     for (const auto& [count, figures] : settings_ms) {
         const std::string name = "Settings page, " + std::to_string(count) + " themes";
         row(name.c_str(), "ms", figures.first, 0, figures.second);
     }
-    row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
+    if (!start_only) row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
     std::printf(
         "\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
         "recursive walk of the theme tree.\n",
         testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str());
+    if (!settings_only) {
+        std::printf("\n");
+        print_rounds("cold", cold[0], cold[1], cold[2]);
+        print_rounds("warm", warm[0], warm[1], warm[2]);
+        // Each other build against the build under test and the floor, paired by round.
+        for (size_t i = 3; i < browsers.size(); ++i) {
+            for (const auto& [label, series] :
+                 {std::pair{"cold", &cold}, std::pair{"warm", &warm}}) {
+                const Series& other = (*series)[i];
+                std::printf(
+                    "%s, %s / ovelle: loaded %.3fx, request %.3fx, PSS %.3fx; "
+                    "/ floor: loaded %.3fx, request %.3fx\n",
+                    label, browsers[i].name.c_str(),
+                    median(other.ratios((*series)[0], &Start::loaded)),
+                    median(other.ratios((*series)[0], &Start::request)),
+                    median(other.ratios((*series)[0], &Start::pss_mib)),
+                    median(other.ratios((*series)[2], &Start::loaded)),
+                    median(other.ratios((*series)[2], &Start::request)));
+            }
+        }
+    }
     return 0;
 }

@@ -8,13 +8,14 @@
 
 #include <QDirIterator>
 
-#include <signal.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -75,11 +76,11 @@ std::optional<XWindow> tray_icon() {
     return std::nullopt;
 }
 
-bool eventually(const std::function<bool()>& condition, int timeout_ms = 15000) {
+bool eventually(const std::function<bool()>& condition, int timeout_ms = 15000, int poll_ms = 100) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
     }
     return condition();
 }
@@ -97,7 +98,8 @@ void click(const XWindow& w, int x, int y, int button = 1, const std::string& di
                 display_env(display));
 }
 
-// The nav bar's Exit button sits at the right end of the 56-pixel bar (Qt's own look).
+// The nav bar's Exit button sits at the right end of the 56-pixel bar (Qt's own look), with
+// Settings to its left.
 void click_exit_button(const XWindow& w) {
     click(w, w.width - 40, 28);
 }
@@ -116,6 +118,16 @@ std::string window_name(const std::string& id) {
     std::string name = run_process({"/usr/bin/xdotool", "getwindowname", id}).out;
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
+}
+
+void click_settings_button(const XWindow& w) {
+    click(w, w.width - 138, 28);
+}
+
+// Waits for the main window with a short poll, to act as soon as it shows.
+std::optional<XWindow> main_window_once_shown() {
+    eventually([] { return main_window().has_value(); }, 30000, 10);
+    return main_window();
 }
 
 void close_window(const XWindow& w, const std::string& display = "") {
@@ -173,6 +185,18 @@ public:
                 found << entry;
         }
         return found.join('\n').toStdString();
+    }
+
+    void write(const char* relative, const QByteArray& bytes) const {
+        const QString path = dir_.path() + "/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    }
+    // What the program printed so far.
+    std::string output() const {
+        QFile file(dir_.path() + "/output.log");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
 
 private:
@@ -345,8 +369,8 @@ TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
 TEST_F(Program, SecondStartDuringTheFirstsDelayedListenHandsOver) {
     Installation install(OVELLE_BINARY);
     const std::string trace = install.path("strace.log");
-    auto first = install.start({}, {"/usr/bin/strace", "-o", trace, "-e", "trace=listen",
-                                    "-e", "inject=listen:delay_enter=1500000"});
+    auto first = install.start({}, {"/usr/bin/strace", "-o", trace, "-e", "trace=listen", "-e",
+                                    "inject=listen:delay_enter=1500000"});
     // strace writes the call as the delay begins.
     ASSERT_TRUE(eventually([&] {
         QFile log(QString::fromStdString(trace));
@@ -395,6 +419,48 @@ TEST_F(Program, SecondStartBesideAFrozenCopyWarnsAndFails) {
     EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
 }
 
+// The tray icon, the settings page and the off-the-record view come after the first page, so
+// the page is held back here to act before they exist.
+TEST_F(Program, FirstSightIsThemedAndSettingsOpensTheFinishedPageAtOnce) {
+    Installation install(OVELLE_WINDOW_HOST);
+    install.write("assets/css/default.qss", "QWidget#NavBar { background: #ff00ff; }\n");
+    webui.set_page_delay(std::chrono::milliseconds(2000));
+    auto program = install.start({{"OVELLE_TEST_FIRST_SIGHT", "1"}});
+    const auto window = main_window_once_shown();
+    ASSERT_TRUE(window);
+    click_settings_button(*window);
+    ASSERT_TRUE(eventually(
+        [&] { return install.output().find("first-sight: settings page") != std::string::npos; }));
+    const std::string out = install.output();
+    EXPECT_NE(out.find("first-sight: nav bar #ff00ff"), std::string::npos) << out;
+    EXPECT_NE(out.find("first-sight: settings page with 1 themes, session button \"Disable\""),
+              std::string::npos)
+        << out;
+    click_exit_button(*window);
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+}
+
+TEST_F(Program, RightAfterTheWindowShowsCloseHidesAndASecondStartHandsOver) {
+    Installation install(OVELLE_BINARY);
+    webui.set_page_delay(std::chrono::milliseconds(2000));
+    auto first = install.start();
+    const auto window = main_window_once_shown();
+    ASSERT_TRUE(window);
+    close_window(*window);  // hidden to the tray whose icon is still to come
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }, 15000, 10));
+    EXPECT_TRUE(first->running());
+    auto second = install.start();
+    EXPECT_EQ(second->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_TRUE(eventually([] { return main_window().has_value(); }));  // the first came back
+    ASSERT_TRUE(eventually([] { return tray_icon().has_value(); }));
+    const auto visits = webui.visits();
+    EXPECT_EQ(std::count_if(visits.begin(), visits.end(),
+                            [](const StandInWebUi::Visit& v) { return v.path == "/"; }),
+              1);  // the second copy loaded nothing
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
 // Logout, kill and Ctrl+C end the program through Exit: a login made just before the signal
 // is on disk at the next start.
 class QuitSignal : public Program, public ::testing::WithParamInterface<int> {};
@@ -435,6 +501,17 @@ TEST_F(Program, BrowserDataStaysUnderRoot) {
     EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     EXPECT_EQ(install.engine_files_outside_root(), "");
     EXPECT_TRUE(install.exists("data/web_profile/storage/user_prefs.json"));  // where it belongs
+}
+
+TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
+    Installation install(OVELLE_BINARY);
+    webui.set_page_delay(std::chrono::milliseconds(2000));
+    auto program = install.start();
+    const auto window = main_window_once_shown();
+    ASSERT_TRUE(window);
+    click_exit_button(*window);
+    EXPECT_EQ(program->wait_for_exit(10000), std::optional<int>(0));
+    EXPECT_FALSE(install.exists("data/settings.json"));
 }
 
 TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {

@@ -1,4 +1,5 @@
 // The window in-process: start-up, both sessions, nav bar, tray, close and exit.
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -173,6 +174,74 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
         actions[0]->trigger();
         QTRY_VERIFY(window->isVisible());
+    }
+
+    // Until the first page has loaded the window lacks what its first sight does not need;
+    // whatever is asked for before then is there at once, and nothing is made twice.
+    void before_the_first_page_settings_opens_the_finished_page_data() {
+        QTest::addColumn<bool>("persistent");
+        QTest::newRow("persistent session") << true;
+        QTest::newRow("off-the-record session") << false;
+    }
+    void before_the_first_page_settings_opens_the_finished_page() {
+        QFETCH(bool, persistent);
+        if (!persistent)
+            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        root->write("assets/css/default.qss", "QWidget#SettingsPage { background: rgb(7, 8, 9); }");
+        webui->set_page_delay(std::chrono::milliseconds(3000));
+        window = open_window(false);
+        if (window->construction_finished())
+            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->settings_page && !window->tray_icon);
+        QCOMPARE(window->private_browser != nullptr, !persistent);
+
+        window->settings_button->click();
+        QWidget* page = window->settings_page;
+        QVERIFY(page);
+        QCOMPARE(window->pages->currentWidget(), page);
+        QCOMPARE(window->pages->indexOf(page), 1);
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->palette().color(QPalette::Window), QColor(7, 8, 9));  // themed already
+        QCOMPARE(ovelle::tidy_theme_path(window->theme_combo->currentData().toString()),
+                 ovelle::tidy_theme_path(window->current_theme));
+        QCOMPARE(window->session_toggle->text(),
+                 persistent ? QStringLiteral("Disable") : QStringLiteral("Enable"));
+        QCOMPARE(window->update_status->text(),
+                 QStringLiteral("Status: Ready to check for updates."));
+
+        // The tray icon follows within a second although the page is still loading.
+        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
+        QVERIFY(window->tray_icon && window->tray_icon->isVisible());
+        QCOMPARE(window->settings_page, page);
+        QCOMPARE(window->pages->count(), 2);
+        QCOMPARE(window->browser_stack->count(), 2);
+        QCOMPARE(window->browser_stack->indexOf(window->persistent_browser), 0);
+        QCOMPARE(window->browser_stack->indexOf(window->private_browser), 1);
+        QCOMPARE(window->active_browser(),
+                 persistent ? window->persistent_browser : window->private_browser);
+    }
+
+    // Close and Exit work before the tray icon exists, and an exit makes none later.
+    void before_the_first_page_close_hides_and_exit_ends() {
+        webui->set_page_delay(std::chrono::milliseconds(3000));
+        window = open_window(false);
+        if (window->construction_finished())
+            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->close());  // hidden, the icon follows
+        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->tray_icon && window->tray_icon->isVisible(), 1000);
+        window->restore_from_tray();
+        QTRY_VERIFY(window->isVisible());
+        close_window(window);
+
+        window = open_window(false);
+        if (window->construction_finished())
+            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        window->exit_button->click();
+        QVERIFY(window->_force_exit);
+        QTest::qWait(1000);
+        QVERIFY(!window->tray_icon);
+        QVERIFY(window->close());
     }
 
     void exit_removes_the_tray_icon_and_saves_nothing() {

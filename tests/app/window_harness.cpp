@@ -102,7 +102,7 @@ MessageBoxAnswerer::Answer MessageBoxAnswerer::close_window() {
     return [](QMessageBox* box) { box->close(); };
 }
 
-std::unique_ptr<ovelle::OvelleWindow> open_window() {
+std::unique_ptr<ovelle::OvelleWindow> open_window(bool wait_for_the_rest) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     app->setStyleSheet(QString());
     auto window = std::make_unique<ovelle::OvelleWindow>(app);
@@ -110,6 +110,10 @@ std::unique_ptr<ovelle::OvelleWindow> open_window() {
     if (!text.isEmpty()) app->setStyleSheet(text);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get(), 10000)) qWarning("window not exposed");
+    // The tray icon, the settings page and the unused view follow the first page.
+    if (wait_for_the_rest &&
+        !QTest::qWaitFor([&] { return window->construction_finished(); }, 10000))
+        qWarning("window construction not finished");
     return window;
 }
 
@@ -158,6 +162,7 @@ void WindowTestCase::begin_case() {
 
 void WindowTestCase::end_case() {
     close_window(window);
+    if (webui) webui->set_page_delay(std::chrono::milliseconds(0));
     boxes.reset();
     root.reset();
 }

@@ -104,8 +104,9 @@ protected:
     std::unique_ptr<MessageBoxAnswerer> boxes;
 };
 
-// Opens the window the way the program's start does, stylesheet included.
-std::unique_ptr<ovelle::OvelleWindow> open_window();
+// Opens the window the way the program's start does, stylesheet included, and by default
+// waits until the members made after the first page exist.
+std::unique_ptr<ovelle::OvelleWindow> open_window(bool wait_for_the_rest = true);
 
 // Exits and destroys the window, letting the engine finish what it posted.
 void close_window(std::unique_ptr<ovelle::OvelleWindow>& window);

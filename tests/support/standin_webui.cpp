@@ -101,19 +101,22 @@ void StandInWebUi::add_routes(httplib::Server& server) {
         std::string name;
         std::string auto_login;
         bool reload = false;
+        std::chrono::milliseconds delay{0};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             const std::string token = cookie_value(request, "session");
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
-            visits_.push_back({request.path, name, {}});
+            visits_.push_back({request.path, name, {}, std::chrono::steady_clock::now()});
             auto_login = auto_login_;
+            delay = page_delay_;
             if (!name.empty() && reload_budget_ > 0) {
                 --reload_budget_;
                 reload = true;
             }
         }
         changed_.notify_all();
+        std::this_thread::sleep_for(delay);
         std::string body =
             "<!doctype html><html><head><meta charset='utf-8'><title>Open WebUI</title><style>";
         body += PAGE_STYLE;
@@ -164,7 +167,8 @@ void StandInWebUi::add_routes(httplib::Server& server) {
             const std::string token = cookie_value(request, "session");
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
-            visits_.push_back({request.path, name, request.get_param_value("ls")});
+            visits_.push_back({request.path, name, request.get_param_value("ls"),
+                               std::chrono::steady_clock::now()});
         }
         changed_.notify_all();
         response.set_content("ok", "text/plain");
@@ -224,6 +228,11 @@ void StandInWebUi::set_page(const std::string& path, const std::string& body,
 void StandInWebUi::set_oauth_provider(const std::string& url) {
     std::lock_guard<std::mutex> lock(mutex_);
     oauth_provider_ = url;
+}
+
+void StandInWebUi::set_page_delay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    page_delay_ = delay;
 }
 
 std::vector<StandInWebUi::Visit> StandInWebUi::visits() const {

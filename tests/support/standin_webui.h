@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -43,11 +44,14 @@ public:
     void set_auto_login(const std::string& name);
     // The next `count` pages reload themselves once loaded, for long-use runs.
     void set_reload_budget(int count);
+    // Each page is answered only after this delay: a first page that is still loading.
+    void set_page_delay(std::chrono::milliseconds delay);
 
     struct Visit {
         std::string path;
         std::string signed_in_as;   // empty when the request carried no valid session
         std::string local_storage;  // what the page reported from localStorage (beacon only)
+        std::chrono::steady_clock::time_point at;  // when the handler saw the request
     };
     std::vector<Visit> visits() const;
     // Number of load beacons received so far.
@@ -79,6 +83,7 @@ private:
     std::map<std::string, Page> pages_;
     std::string oauth_provider_;
     std::atomic<bool> stopping_{false};
+    std::chrono::milliseconds page_delay_{0};
 };
 
 }  // namespace testing_support
