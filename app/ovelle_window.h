@@ -48,7 +48,6 @@ public:
 
     // Frame, tray and navigation.
     void restore_from_tray();
-    void _tray_activated(QSystemTrayIcon::ActivationReason reason);
     void exit_application();
     void refresh_page();
     void open_settings();
@@ -59,17 +58,11 @@ public:
 
     // Browser sessions.
     QWebEngineView* active_browser() const;
-    void _update_session_controls();
     void toggle_browser_session_persistence();
-    bool _confirm_destructive_action(const QString& title, const QString& message,
-                                     const QString& confirm_text);
     void clear_browser_profile_data();
     void reset_all_data();
-    SettingsMapping _default_settings() const;
 
     // Themes.
-    QString _saved_theme_path() const;
-    void _populate_theme_combo();
     void apply_selected_theme();
 
     // Keys, find and zoom.
@@ -86,8 +79,6 @@ public:
     void open_project_website();
     void check_for_updates();
     void install_available_update();
-    void _handle_update_check_result(const ovelle::UpdateCheckStatus& status,
-                                     const ovelle::UpdateCheckResult& result);
 
     // Points the window's update checks at another manifest; for tests only.
     static void set_update_manifest_for_testing(const std::string& url,
@@ -144,6 +135,15 @@ protected:
 private:
     static constexpr int FINISH_DELAY_MS = 700;  // keeps the tray icon within a second
     static constexpr int AFTER_LOAD_MS = 100;
+    void _tray_activated(QSystemTrayIcon::ActivationReason reason);
+    void _update_session_controls();
+    bool _confirm_destructive_action(const QString& title, const QString& message,
+                                     const QString& confirm_text);
+    SettingsMapping _default_settings() const;
+    QString _saved_theme_path() const;
+    void _populate_theme_combo();
+    void _handle_update_check_result(const ovelle::UpdateCheckStatus& status,
+                                     const ovelle::UpdateCheckResult& result);
     void _build_ui();
     void _schedule_finish_construction();
     void _finish_construction();

@@ -69,6 +69,7 @@ QWidget* OvelleWindow::_build_settings_page() {
     header->addWidget(label(QStringLiteral("Settings"), "SettingsTitle", page));
     header->addStretch();
     QPushButton* back = button(QStringLiteral("Back"), "BackButton", page);
+    back->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
     connect(back, &QPushButton::clicked, this, &OvelleWindow::open_webui);
     header->addWidget(back);
     page_layout->addLayout(header);

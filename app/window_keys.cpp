@@ -69,8 +69,6 @@ void OvelleWindow::_setup_window_keys() {
         QStringLiteral("Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)"));
     settings_button->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
     exit_button->setToolTip(QStringLiteral("Exit Ovelle (Ctrl+Q)"));
-    if (auto* back_button = settings_page->findChild<QPushButton*>("BackButton"))
-        back_button->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
 }
 
 void OvelleWindow::reload_bypassing_cache() {
