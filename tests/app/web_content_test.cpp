@@ -475,7 +475,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(boxes->seen().size(), size_t(2), 10000);
         QCOMPARE(boxes->seen()[1].title, QStringLiteral("Download Complete"));
         QCOMPARE(boxes->seen()[1].text, QStringLiteral("Downloaded note.txt"));
-        QVERIFY(!modal);
+        QTRY_VERIFY(!modal);  // the answer runs an event-loop turn after the box is seen
         QCOMPARE(balloon(), nullptr);
     }
 
