@@ -169,13 +169,7 @@ private slots:
         QVERIFY(!window->persistent_profile);
         QCOMPARE(window->active_browser(), window->private_browser);
         window->open_settings();
-        QCOMPARE(window->session_status->text(),
-                 QStringLiteral("Persistent session storage: Disabled"));
-        QCOMPARE(window->session_path->text(),
-                 QStringLiteral("Profile: Off-the-record / memory only"));
-        QCOMPARE(window->session_toggle->text(), QStringLiteral("Enable"));
-        QCOMPARE(window->session_toggle->property("sessionState").toString(),
-                 QStringLiteral("disabled"));
+        QCOMPARE(session_panel(*window), OFF_THE_RECORD_PANEL);
 
         // "Enable" tries again, still cannot, and says so; the setting stays as it was.
         window->toggle_browser_session_persistence();

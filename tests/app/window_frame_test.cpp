@@ -296,13 +296,7 @@ private slots:
         QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
         // The panel says what is true, while the setting itself is left alone.
         window->open_settings();
-        QCOMPARE(window->session_status->text(),
-                 QStringLiteral("Persistent session storage: Disabled"));
-        QCOMPARE(window->session_path->text(),
-                 QStringLiteral("Profile: Off-the-record / memory only"));
-        QCOMPARE(window->session_toggle->text(), QStringLiteral("Enable"));
-        QCOMPARE(window->session_toggle->property("sessionState").toString(),
-                 QStringLiteral("disabled"));
+        QCOMPARE(session_panel(*window), OFF_THE_RECORD_PANEL);
         QVERIFY(ovelle::session_setting(window->settings));
     }
 };

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDirIterator>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -123,6 +124,13 @@ void close_window(std::unique_ptr<ovelle::OvelleWindow>& window) {
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(50);
+}
+
+QString session_panel(const ovelle::OvelleWindow& window) {
+    return QStringList{window.session_status->text(), window.session_path->text(),
+                       window.session_toggle->text(),
+                       window.session_toggle->property("sessionState").toString()}
+        .join('\n');
 }
 
 QVariant run_js(QWebEnginePage* page, const QString& script) {

@@ -111,6 +111,12 @@ std::unique_ptr<ovelle::OvelleWindow> open_window(bool wait_for_the_rest = true)
 // Exits and destroys the window, letting the engine finish what it posted.
 void close_window(std::unique_ptr<ovelle::OvelleWindow>& window);
 
+// The session panel's status, profile line, toggle text and sessionState, one per line.
+QString session_panel(const ovelle::OvelleWindow& window);
+inline const QString OFF_THE_RECORD_PANEL = QStringLiteral(
+    "Persistent session storage: Disabled\nProfile: Off-the-record / memory only\nEnable\n"
+    "disabled");
+
 // Runs script in the page and waits for its result.
 QVariant run_js(QWebEnginePage* page, const QString& script);
 
