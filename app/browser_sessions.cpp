@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -36,6 +37,8 @@ struct DataActionFailure {
 };
 
 namespace {
+
+constexpr int STRAY_PROFILE_SWEEP_MS = 1000;
 
 // Creates WEB_STORAGE_DIR and then WEB_CACHE_DIR; returns what failed and why, or nothing.
 QString make_profile_directories() {
@@ -70,9 +73,11 @@ QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_e
     auto* profile = new QWebEngineProfile(QStringLiteral("OvellePersistentProfile"), this);
     profile->setPersistentStoragePath(paths().WEB_STORAGE_DIR);
     profile->setCachePath(paths().WEB_CACHE_DIR);
-    // Browser data lives under ROOT only. The engine's last write there may still be under
-    // way, so the folder is swept again once the profile is gone.
+    // Browser data lives under ROOT only. The pref store the engine made there is written
+    // once more from a background thread a moment after the paths change, so the folder is
+    // swept now, again a little later, and once the profile is gone.
     stray.remove();
+    QTimer::singleShot(STRAY_PROFILE_SWEEP_MS, profile, [stray] { stray.remove(); });
     connect(profile, &QObject::destroyed, [stray] { stray.remove(); });
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);

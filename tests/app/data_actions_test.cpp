@@ -276,16 +276,19 @@ private slots:
                 if (const QString entry = it.next(); entry.contains("QtWebEngine")) found << entry;
             return found;
         };
+        // The engine's last write there comes from a background thread a moment after the
+        // profile is made, so each check gives the sweep after it a few seconds.
         window = open_window();
         wait_for_load_after(0);
-        QCOMPARE(outside(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(outside(), QStringList(), 5000);
         boxes->then(MessageBoxAnswerer::press("Clear Data"));
         window->clear_browser_profile_data();
-        QCOMPARE(outside(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(outside(), QStringList(), 5000);
         boxes->then(MessageBoxAnswerer::press("Reset To Default"));
         window->reset_all_data();
-        QCOMPARE(outside(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(outside(), QStringList(), 5000);
         close_window(window);
+        QTest::qWait(1500);  // nothing may come back once the profile is gone
         QCOMPARE(outside(), QStringList());
     }
 
