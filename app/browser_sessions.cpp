@@ -201,13 +201,10 @@ void OvelleWindow::toggle_browser_session_persistence() {
 
     // Back to a persistent profile that could not be made before: the setting already says
     // so, and a failing save must not leave the panel claiming a session that is not shown.
-    const bool already_stored = session_setting(settings) == next;
-    const SettingsMapping before = settings;
-    settings.set(SESSION_KEY, next);
-    if (!already_stored && !_save_settings_or_warn()) {
-        settings = before;  // keep memory and disk in agreement: nothing switched, nothing claimed
-        return;
-    }
+    if (session_setting(settings) == next)
+        settings.set(SESSION_KEY, next);
+    else if (!_store_setting(SESSION_KEY, next))
+        return;  // nothing switched, nothing claimed
 
     if (!next) _ensure_private_browser();
     QWebEngineView* target = next ? persistent_browser : private_browser;

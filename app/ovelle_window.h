@@ -179,6 +179,9 @@ private:
 
     // Saves the settings; on failure tells the user which file failed and why.
     bool _save_settings_or_warn();
+    // Sets one key and saves; a failed save warns and puts the mapping back as it was, so
+    // memory and disk agree.
+    bool _store_setting(const char* key, json::Value value);
     void _warn(const QString& title, const QString& text);
 
     static void _run_update_check(std::shared_ptr<UpdateCheckRelay> relay);

@@ -237,4 +237,12 @@ bool OvelleWindow::_save_settings_or_warn() {
     }
 }
 
+bool OvelleWindow::_store_setting(const char* key, json::Value value) {
+    const SettingsMapping before = settings;
+    settings.set(key, std::move(value));
+    if (_save_settings_or_warn()) return true;
+    settings = before;
+    return false;
+}
+
 }  // namespace ovelle

@@ -112,12 +112,7 @@ void OvelleWindow::_step_zoom(int direction) {
 void OvelleWindow::_set_zoom(double factor) {
     const double current = stored_zoom_factor(settings);
     if (factor != current) {
-        const SettingsMapping before = settings;
-        settings.set(ZOOM_KEY, factor);
-        if (!_save_settings_or_warn()) {
-            settings = before;  // the views keep the old level
-            return;
-        }
+        if (!_store_setting(ZOOM_KEY, factor)) return;  // the views keep the old level
         for (QWebEngineView* view : {persistent_browser, private_browser})
             if (view) view->setZoomFactor(factor);
     }
