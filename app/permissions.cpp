@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWidget>
 
 #include <algorithm>
 
+#include "app/atomic_file.h"
 #include "app/web_page.h"
 
 namespace ovelle {
@@ -69,15 +69,8 @@ QString save_remembered_permissions(const QString& path, const QSet<QString>& en
     lines.sort();
     QByteArray bytes;
     for (const QString& line : lines) bytes += line.toUtf8() + '\n';
-    QSaveFile file(path);
-    // QSaveFile commits even after a failed write (a full disk): check every step first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("Cannot write %1: %2").arg(path, reason);
-    }
-    if (!file.commit()) return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return {};
+    const QString problem = replace_file(path, bytes);
+    return problem.isEmpty() ? problem : QStringLiteral("Cannot write %1: %2").arg(path, problem);
 }
 
 PermissionBroker::PermissionBroker(QWebEngineProfile* profile, QWidget* window,
