@@ -23,7 +23,6 @@ FindBar::FindBar(std::function<QWebEngineView*()> active_view, QWidget* parent)
     field_ = new QLineEdit(this);
     field_->setObjectName("FindField");
     field_->setPlaceholderText(QStringLiteral("Find in page"));
-    field_->setClearButtonEnabled(true);
     field_->installEventFilter(this);
     status_ = new QLabel(this);
     status_->setObjectName("FindStatus");
@@ -57,6 +56,9 @@ FindBar::FindBar(std::function<QWebEngineView*()> active_view, QWidget* parent)
 }
 
 void FindBar::open() {
+    // The clear button's icon is the icon theme's first lookup, several milliseconds that the
+    // window's start would otherwise spend before its first page is requested.
+    field_->setClearButtonEnabled(true);
     show();
     field_->setFocus(Qt::ShortcutFocusReason);
     field_->selectAll();
