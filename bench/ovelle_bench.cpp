@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -83,10 +85,22 @@ struct Browser {
 };
 
 // One start's figures, in seconds from spawn: the page's request reaching the server, the
-// page's load beacon arriving; and the PSS of the process tree two seconds after the load.
+// page's load beacon arriving; the CPU time the main (GUI) thread had used when the beacon
+// arrived, in milliseconds; and the PSS of the process tree two seconds after the load.
 struct Start {
-    double request = 0, loaded = 0, pss_mib = 0;
+    double request = 0, loaded = 0, gui_cpu_ms = 0, pss_mib = 0;
 };
+
+// The CPU time a process's main thread has used so far, in milliseconds (the scheduler's
+// nanosecond count, unlike the tick-rounded figures of /proc/PID/stat); 0 when unreadable.
+double main_thread_cpu_ms(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (!file) return 0;
+    unsigned long long on_cpu_ns = 0;
+    const bool read = std::fscanf(file, "%llu", &on_cpu_ns) == 1;
+    std::fclose(file);
+    return read ? static_cast<double>(on_cpu_ns) / 1e6 : 0;
+}
 
 // One start of `browser` over the profile in `dir`; nothing when the page never loaded.
 // OVELLE_BENCH_NO_MEMORY skips the memory figure and its two-second wait, for quick pairings.
@@ -105,6 +119,7 @@ std::optional<Start> measure_start(const Browser& browser, const std::string& di
     const pid_t pid = spawn_group(command, env);
     const bool loaded = webui.wait_for_loads(before + 1, 60000);
     const auto loaded_at = Clock::now();
+    const double gui_cpu_ms = loaded ? main_thread_cpu_ms(pid) : 0;
     long pss = 0;
     if (loaded && with_memory) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -124,6 +139,7 @@ std::optional<Start> measure_start(const Browser& browser, const std::string& di
         }
     }
     start.loaded = std::chrono::duration<double>(loaded_at - started).count();
+    start.gui_cpu_ms = gui_cpu_ms;
     start.pss_mib = static_cast<double>(pss) / 1024.0;
     return start;
 }
@@ -279,19 +295,24 @@ int main(int argc, char** argv) {
         copy_installation(dir);
         measure_start(b, dir, webui);  // uncounted: fills the profile for the warm runs
     }
-    // Each round starts with another program, so that none always follows the same one (a
-    // program's teardown can slow the next start).
+    // Each round runs the programs in an order of its own, drawn from a fixed seed, so that no
+    // program always follows the same one: a program's teardown (a clean exit on SIGTERM, with
+    // its profile written out) can slow whatever starts next, and a rotation would keep every
+    // program behind the same predecessor.
+    std::mt19937 shuffler(20261218);
+    std::vector<size_t> order(browsers.size());
+    std::iota(order.begin(), order.end(), size_t{0});
     for (int run = 0; run < runs && !settings_only; ++run) {
         for (auto* series : {&cold, &warm})
             for (auto& s : *series) s.rounds.emplace_back();
-        for (size_t k = 0; k < browsers.size(); ++k) {
-            const size_t i = (k + size_t(run)) % browsers.size();
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order) {
             const std::string dir = base + "/cold-" + std::to_string(run) + "-" + std::to_string(i);
             copy_installation(dir);
             cold[i].rounds.back() = measure_start(browsers[i], dir, webui).value_or(Start{});
         }
-        for (size_t k = 0; k < browsers.size(); ++k) {
-            const size_t i = (k + size_t(run)) % browsers.size();
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order) {
             warm[i].rounds.back() =
                 measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui)
                     .value_or(Start{});
@@ -363,6 +384,10 @@ int main(int argc, char** argv) {
         start_row("Start to request at server, warm", "s", &Start::request, warm[0], warm[1],
                   warm[2]);
         start_row("Start to page loaded, warm", "s", &Start::loaded, warm[0], warm[1], warm[2]);
+        start_row("GUI thread CPU to loaded, cold", "ms", &Start::gui_cpu_ms, cold[0], cold[1],
+                  cold[2]);
+        start_row("GUI thread CPU to loaded, warm", "ms", &Start::gui_cpu_ms, warm[0], warm[1],
+                  warm[2]);
         start_row("PSS 2 s after load, cold", "MiB", &Start::pss_mib, cold[0], cold[1], cold[2]);
         start_row("PSS 2 s after load, warm", "MiB", &Start::pss_mib, warm[0], warm[1], warm[2]);
     }
@@ -385,11 +410,12 @@ int main(int argc, char** argv) {
                  {std::pair{"cold", &cold}, std::pair{"warm", &warm}}) {
                 const Series& other = (*series)[i];
                 std::printf(
-                    "%s, %s / ovelle: loaded %.3fx, request %.3fx, PSS %.3fx; "
+                    "%s, %s / ovelle: loaded %.3fx, request %.3fx, GUI CPU %.3fx, PSS %.3fx; "
                     "/ floor: loaded %.3fx, request %.3fx\n",
                     label, browsers[i].name.c_str(),
                     median(other.ratios((*series)[0], &Start::loaded)),
                     median(other.ratios((*series)[0], &Start::request)),
+                    median(other.ratios((*series)[0], &Start::gui_cpu_ms)),
                     median(other.ratios((*series)[0], &Start::pss_mib)),
                     median(other.ratios((*series)[2], &Start::loaded)),
                     median(other.ratios((*series)[2], &Start::request)));
