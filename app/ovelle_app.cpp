@@ -1,7 +1,6 @@
 #include "app/ovelle_app.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 
 #include <cstdio>
@@ -34,8 +33,8 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
                        : refuse_start_beside_unresponsive_copy();
         QuitSignals quit_signals;  // from here on, SIGTERM and the like end through Exit
 
-        if (QFileInfo::exists(paths().APP_ICON)) application.setWindowIcon(QIcon(paths().APP_ICON));
         auto window = std::make_unique<OvelleWindow>(&application);
+        application.setWindowIcon(window->windowIcon());  // for dialogs; decoded once, shared
         QObject::connect(&instance, &SingleInstance::activation_requested, window.get(),
                          &OvelleWindow::restore_from_tray);
         QObject::connect(&quit_signals, &QuitSignals::quit_requested, window.get(),

@@ -34,7 +34,6 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     setWindowTitle(APP_NAME);
     resize(1400, 900);
     setMinimumSize(900, 600);
-    if (QFileInfo::exists(paths().APP_ICON)) setWindowIcon(QIcon(paths().APP_ICON));
     _prepare_browser_profiles();
     _build_ui();
     connect(this, &OvelleWindow::update_check_finished, this,
@@ -112,6 +111,8 @@ void OvelleWindow::_build_ui() {
     brand_icon->setFixedSize(42, 42);
     brand_icon->setAlignment(Qt::AlignCenter);
     pictures_ = pictures_loading_.get();
+    // From the decoded picture: QIcon(path) would decode the file again, on this thread.
+    if (!pictures_.app_icon.isNull()) setWindowIcon(QPixmap::fromImage(pictures_.app_icon));
     if (!pictures_.brand_icon.isNull())
         brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
@@ -151,8 +152,7 @@ void OvelleWindow::_build_ui() {
 void OvelleWindow::_setup_system_tray() {
     if (tray_icon || _force_exit) return;
     tray_icon = new QSystemTrayIcon(this);
-    tray_icon->setIcon(QFileInfo::exists(paths().APP_ICON) ? QIcon(paths().APP_ICON)
-                                                           : windowIcon());
+    tray_icon->setIcon(windowIcon());
     tray_icon->setToolTip(APP_NAME);
     auto* menu = new QMenu(this);
     auto* open_action = new QAction(QStringLiteral("Open Ovelle"), this);

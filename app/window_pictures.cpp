@@ -8,22 +8,29 @@ namespace ovelle {
 
 namespace {
 
-QImage load_scaled(const QString& path, int width, int height, Qt::AspectRatioMode mode) {
+// In 32 bits: Qt scales a one-bit palette picture as one bit, and a large one scaled down
+// loses its colours.
+QImage load_32_bit(const QString& path) {
     if (!QFileInfo::exists(path)) return {};
-    QImage image(path);
+    const QImage image(path);
     if (image.isNull()) return {};
-    // Scaled in 32 bits: Qt scales a one-bit palette picture as one bit, and a large one
-    // scaled down loses its colours.
-    const QImage full = image.convertToFormat(
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return full.scaled(width, height, mode, Qt::SmoothTransformation);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+QImage scaled(const QImage& image, int width, int height, Qt::AspectRatioMode mode) {
+    return image.isNull() ? image : image.scaled(width, height, mode, Qt::SmoothTransformation);
 }
 
 }  // namespace
 
 WindowPictures load_window_pictures() {
-    return {load_scaled(paths().APP_ICON, 42, 42, Qt::KeepAspectRatio),
-            load_scaled(paths().PROJECT_OGIMAGE, 340, 220, Qt::KeepAspectRatioByExpanding)};
+    WindowPictures pictures;
+    pictures.app_icon = load_32_bit(paths().APP_ICON);
+    pictures.brand_icon = scaled(pictures.app_icon, 42, 42, Qt::KeepAspectRatio);
+    pictures.project_card =
+        scaled(load_32_bit(paths().PROJECT_OGIMAGE), 340, 220, Qt::KeepAspectRatioByExpanding);
+    return pictures;
 }
 
 }  // namespace ovelle

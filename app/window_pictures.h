@@ -1,4 +1,4 @@
-// The window's two pictures, decoded and scaled off the GUI thread while the web engine starts.
+// The window's pictures, decoded and scaled off the GUI thread while the web engine starts.
 #pragma once
 
 #include <QImage>
@@ -6,7 +6,8 @@
 namespace ovelle {
 
 struct WindowPictures {
-    QImage brand_icon;    // APP_ICON fitted into 42 x 42, or null when missing or not a picture
+    QImage app_icon;      // APP_ICON at its own size in 32 bits, or null when missing or not a picture
+    QImage brand_icon;    // APP_ICON fitted into 42 x 42, or null likewise
     QImage project_card;  // PROJECT_OGIMAGE covering 340 x 220, or null likewise
 };
 

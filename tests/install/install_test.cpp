@@ -260,6 +260,10 @@ TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
             entry_value(prefix + "/" + ENTRY, "StartupWMClass").toStdString();
         EXPECT_NE(wm_class.out.find("= \"" + wm_class_name + "\", "), std::string::npos)
             << wm_class.out;
+        // The title bar's icon: the window's own picture, at its own size.
+        const ProcessResult icon =
+            run_process({tool("xprop"), "-id", window, "-len", "8", "_NET_WM_ICON"});
+        EXPECT_NE(icon.out.find("Icon (256 x 256)"), std::string::npos) << icon.out;
         // Exit is the last button of the 56-pixel nav bar.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         run_process({tool("xdotool"), "mousemove", "--window", window, std::to_string(width - 40),
