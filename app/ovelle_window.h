@@ -149,6 +149,7 @@ private:
     void _finish_construction();
     QWidget* _build_settings_page();
     QWidget* _ensure_settings_page();
+    FindBar* _ensure_find_bar();
     void _setup_system_tray();
 
     // With `directory_error`, a failure to create the profile's directories gives no profile

@@ -68,6 +68,7 @@ void OvelleWindow::_finish_construction() {
     _setup_system_tray();
     _ensure_settings_page();
     _ensure_private_browser();
+    _ensure_find_bar();
 }
 
 QWidget* OvelleWindow::_ensure_settings_page() {

@@ -24,11 +24,17 @@ void OvelleWindow::_adopt_browser_view(QWebEngineView* view) {
         if (v) v->setZoomFactor(factor);
 }
 
-void OvelleWindow::_setup_window_keys() {
+// Built with the deferred steps, or by the first key that needs it.
+FindBar* OvelleWindow::_ensure_find_bar() {
+    if (find_bar) return find_bar;
     find_bar = new FindBar([this] { return active_browser(); }, browser_page);
     browser_page->layout()->addWidget(find_bar);
     connect(browser_stack, &QStackedWidget::currentChanged, find_bar,
             &FindBar::active_view_changed);
+    return find_bar;
+}
+
+void OvelleWindow::_setup_window_keys() {
     zoom_indicator = new ZoomIndicator(browser_page);
 
     // Window-wide: they fire while the page has focus too, before the page sees the key.
@@ -45,8 +51,8 @@ void OvelleWindow::_setup_window_keys() {
     keys({QKeySequence(Qt::ALT | Qt::Key_Left)}, &OvelleWindow::go_back);
     keys({QKeySequence(Qt::ALT | Qt::Key_Right)}, &OvelleWindow::go_forward);
     keys({QKeySequence(Qt::CTRL | Qt::Key_F)}, &OvelleWindow::open_find_bar);
-    keys({QKeySequence(Qt::Key_F3)}, [this] { find_bar->find_next(); });
-    keys({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { find_bar->find_previous(); });
+    keys({QKeySequence(Qt::Key_F3)}, [this] { _ensure_find_bar()->find_next(); });
+    keys({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { _ensure_find_bar()->find_previous(); });
     keys({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
          &OvelleWindow::zoom_in);
     keys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &OvelleWindow::zoom_out);
@@ -86,7 +92,7 @@ void OvelleWindow::go_forward() {
 
 void OvelleWindow::open_find_bar() {
     open_webui();  // the bar belongs to the browser page
-    find_bar->open();
+    _ensure_find_bar()->open();
 }
 
 void OvelleWindow::toggle_full_screen() {
