@@ -190,6 +190,27 @@ private slots:
         QVERIFY(window->exit_button->toolTip().contains("Ctrl+Q"));
     }
 
+    // F3 works while the first page is still loading, before the deferred steps have made the
+    // bar; those steps then keep the bar that is there.
+    void find_before_the_first_page_makes_the_bar_once() {
+        webui->set_page_delay(std::chrono::milliseconds(3000));
+        window = open_window(false);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        if (window->construction_finished())
+            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->find_bar);
+        press("F3");
+        QVERIFY(window->find_bar);
+        QTRY_VERIFY(window->find_bar->isVisible());
+        QTRY_VERIFY(window->find_bar->field()->hasFocus());
+        const ovelle::FindBar* bar = window->find_bar;
+        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
+        QCOMPARE(window->find_bar, bar);
+        QCOMPARE(window->browser_page->findChildren<ovelle::FindBar*>().size(), 1);
+        QVERIFY(window->find_bar->isVisible());
+    }
+
     void find_counts_matches_and_follows_the_view_shown() {
         window = open_window();
         show_page(window->persistent_browser, "fruit");
