@@ -6,7 +6,7 @@
 namespace ovelle {
 
 struct WindowPictures {
-    QImage app_icon;      // APP_ICON at its own size in 32 bits, or null when missing or not a picture
+    QImage app_icon;      // APP_ICON at its own size, 32 bits; null when missing or not a picture
     QImage brand_icon;    // APP_ICON fitted into 42 x 42, or null likewise
     QImage project_card;  // PROJECT_OGIMAGE covering 340 x 220, or null likewise
 };
