@@ -201,8 +201,7 @@ private slots:
             QSKIP("the machine took too long to show the window; nothing left to ask for early");
         QVERIFY(!window->find_bar);
         press("F3");
-        QVERIFY(window->find_bar);
-        QTRY_VERIFY(window->find_bar->isVisible());
+        QTRY_VERIFY(window->find_bar && window->find_bar->isVisible());
         QTRY_VERIFY(window->find_bar->field()->hasFocus());
         const ovelle::FindBar* bar = window->find_bar;
         QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
