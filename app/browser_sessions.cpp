@@ -155,6 +155,10 @@ void OvelleWindow::_apply_initial_browser_mode() {
         (session_setting(settings) && persistent_browser) ? persistent_browser : private_browser;
     browser_stack->setCurrentWidget(view);
     view->setUrl(QUrl(WEBUI_URL));
+    // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
+    // would go to the first nav bar button, which then repaints the whole window on
+    // activation while the first page is still loading.
+    view->setFocus();
     _update_session_controls();
 }
 

@@ -128,6 +128,7 @@ void OvelleWindow::_build_ui() {
     const auto nav_button = [&](const char* text, const char* name, void (OvelleWindow::*slot)()) {
         auto* button = new QPushButton(QString::fromUtf8(text), nav_bar);
         button->setObjectName(name);
+        button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys with the page
         connect(button, &QPushButton::clicked, this, slot);
         nav_layout->addWidget(button);
         return button;
@@ -220,6 +221,7 @@ void OvelleWindow::open_settings() {
 
 void OvelleWindow::open_webui() {
     pages->setCurrentWidget(browser_page);
+    if (QWebEngineView* view = active_browser()) view->setFocus();  // keys go to the page again
 }
 
 void OvelleWindow::_warn(const QString& title, const QString& text) {

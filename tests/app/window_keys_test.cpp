@@ -65,6 +65,17 @@ class WindowKeysTest : public WindowTestCase {
         QTest::qWait(150);
     }
 
+    // A real click of the mouse's first button in the middle of `widget`.
+    void click(QWidget* widget) {
+        const QPoint centre = widget->mapTo(window.get(), widget->rect().center());
+        QCOMPARE(
+            QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window->winId()),
+                                          QString::number(centre.x()), QString::number(centre.y()),
+                                          "click", "1"}),
+            0);
+        QTest::qWait(150);
+    }
+
     QStringList page_saw(QWebEngineView* view) {
         return run_js(view->page(), "window.seen || []").toStringList();
     }
@@ -179,6 +190,35 @@ private slots:
         press("ctrl+q");
         QTRY_VERIFY(window->_force_exit);
         QVERIFY(!window->tray_icon->isVisible());
+    }
+
+    // As in a browser, what is typed goes to the page from the start, after Settings and back,
+    // and after a click on Reload, without a click into the page first.
+    void the_page_has_the_keys_without_a_click_into_it() {
+        window = open_window();
+        QWebEngineView* view = window->persistent_browser;
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > 0, 15000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        const auto type_into_page = [&](const char* key, const char* expected) {
+            // The web UI's own script puts the caret into its field; the window does the rest.
+            run_js(view->page(), "document.getElementById('name').focus(); true");
+            press(key);
+            QTRY_COMPARE(run_js(view->page(), "document.getElementById('name').value").toString(),
+                         QString::fromUtf8(expected));
+        };
+        type_into_page("x", "x");
+
+        click(window->settings_button);
+        QTRY_COMPARE(window->pages->currentWidget(), window->settings_page);
+        press("Escape");
+        QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
+        type_into_page("y", "xy");
+
+        const int loads = webui->loads();
+        click(window->refresh_button);
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > loads, 15000);
+        type_into_page("z", "z");
     }
 
     void nav_bar_tooltips_name_the_keys() {
