@@ -65,14 +65,12 @@ class WindowKeysTest : public WindowTestCase {
         QTest::qWait(150);
     }
 
-    // A real click of the mouse's first button in the middle of `widget`.
-    void click(QWidget* widget) {
+    // Real X mouse actions (in xdotool's words) with the pointer in the middle of `widget`.
+    void mouse_over(QWidget* widget, const QStringList& actions) {
         const QPoint centre = widget->mapTo(window.get(), widget->rect().center());
-        QCOMPARE(
-            QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window->winId()),
-                                          QString::number(centre.x()), QString::number(centre.y()),
-                                          "click", "1"}),
-            0);
+        const QStringList move = {"mousemove", "--window", QString::number(window->winId()),
+                                  QString::number(centre.x()), QString::number(centre.y())};
+        QCOMPARE(QProcess::execute("xdotool", move + actions), 0);
         QTest::qWait(150);
     }
 
@@ -209,14 +207,14 @@ private slots:
         };
         type_into_page("x", "x");
 
-        click(window->settings_button);
+        mouse_over(window->settings_button, {"click", "1"});
         QTRY_COMPARE(window->pages->currentWidget(), window->settings_page);
         press("Escape");
         QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
         type_into_page("y", "xy");
 
         const int loads = webui->loads();
-        click(window->refresh_button);
+        mouse_over(window->refresh_button, {"click", "1"});
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > loads, 15000);
         type_into_page("z", "z");
     }
@@ -323,11 +321,7 @@ private slots:
                             "    1\n  ]\n}\n"));
 
         // Ctrl+wheel takes the same steps (the engine's own would go to 120 %).
-        const QPoint centre = window->persistent_browser->mapTo(
-            window.get(), window->persistent_browser->rect().center());
-        QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window->winId()),
-                                      QString::number(centre.x()), QString::number(centre.y()),
-                                      "keydown", "ctrl", "click", "4", "keyup", "ctrl"});
+        mouse_over(window->persistent_browser, {"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
         expect_zoom(1.25);
         press("ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus");
         expect_zoom(2.0 / 3.0);
