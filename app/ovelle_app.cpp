@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ovelle_window.h"
-#include "app/paths.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
-#include "app/themes.h"
+#include "app/storage/themes.h"
 
 namespace ovelle {
 

@@ -16,7 +16,7 @@
 
 #include <cerrno>
 
-#include "app/paths.h"
+#include "app/storage/paths.h"
 
 namespace ovelle {
 

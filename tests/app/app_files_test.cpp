@@ -17,12 +17,12 @@
 #include <functional>
 #include <random>
 
-#include "app/paths.h"
-#include "app/settings_file.h"
-#include "app/themes.h"
-#include "app/tree_removal.h"
-#include "app/window_pictures.h"
-#include "app/zoom.h"
+#include "app/storage/paths.h"
+#include "app/storage/settings_file.h"
+#include "app/storage/themes.h"
+#include "app/storage/tree_removal.h"
+#include "app/window/window_pictures.h"
+#include "app/window/zoom.h"
 #include "support/vectors.h"
 
 namespace {

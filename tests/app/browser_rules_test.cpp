@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/paths.h"
-#include "app/waiting_page.h"
-#include "app/web_page.h"
-#include "app/zoom.h"
+#include "app/storage/paths.h"
+#include "app/web/waiting_page.h"
+#include "app/web/web_page.h"
+#include "app/window/zoom.h"
 
 namespace {
 

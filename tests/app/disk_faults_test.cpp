@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/settings_file.h"
+#include "app/storage/settings_file.h"
 #include "window_harness.h"
 
 using namespace testing_support;

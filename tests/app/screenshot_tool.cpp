@@ -8,8 +8,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
-#include "app/find_bar.h"
-#include "app/waiting_page.h"
+#include "app/window/find_bar.h"
+#include "app/web/waiting_page.h"
 #include "window_harness.h"
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 #include <QWebEngineHistory>
 
-#include "app/waiting_page.h"
+#include "app/web/waiting_page.h"
 #include "window_harness.h"
 
 using namespace testing_support;

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/downloads.h"
-#include "app/permissions.h"
+#include "app/web/downloads.h"
+#include "app/web/permissions.h"
 
 namespace {
 

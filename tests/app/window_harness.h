@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/ovelle_window.h"
-#include "app/paths.h"
-#include "app/themes.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
+#include "app/storage/themes.h"
 #include "support/standin_webui.h"
 
 namespace testing_support {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "app/ovelle_app.h"
-#include "app/ovelle_window.h"
+#include "app/window/ovelle_window.h"
 
 namespace {
 

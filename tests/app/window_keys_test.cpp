@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "app/find_bar.h"
-#include "app/zoom.h"
+#include "app/window/find_bar.h"
+#include "app/window/zoom.h"
 #include "window_harness.h"
 
 using namespace testing_support;

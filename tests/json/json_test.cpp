@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/settings_mapping.h"
+#include "app/storage/settings_mapping.h"
 #include "json/json.h"
 #include "support/vectors.h"
 

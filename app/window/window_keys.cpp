@@ -7,10 +7,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "app/find_bar.h"
-#include "app/ovelle_window.h"
-#include "app/waiting_page.h"
-#include "app/zoom.h"
+#include "app/window/find_bar.h"
+#include "app/window/ovelle_window.h"
+#include "app/web/waiting_page.h"
+#include "app/window/zoom.h"
 
 namespace ovelle {
 

@@ -1,4 +1,4 @@
-#include "app/find_bar.h"
+#include "app/window/find_bar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/notifications.h"
+#include "app/web/notifications.h"
 
 #include <QMessageBox>
 #include <QSystemTrayIcon>

@@ -1,8 +1,8 @@
-#include "app/window_pictures.h"
+#include "app/window/window_pictures.h"
 
 #include <QFileInfo>
 
-#include "app/paths.h"
+#include "app/storage/paths.h"
 
 namespace ovelle {
 

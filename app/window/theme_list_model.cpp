@@ -1,4 +1,4 @@
-#include "app/theme_list_model.h"
+#include "app/window/theme_list_model.h"
 
 namespace ovelle {
 

@@ -1,4 +1,4 @@
-#include "app/tree_removal.h"
+#include "app/storage/tree_removal.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "app/settings_mapping.h"
+#include "app/storage/settings_mapping.h"
 
 namespace ovelle {
 

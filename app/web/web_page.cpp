@@ -1,4 +1,4 @@
-#include "app/web_page.h"
+#include "app/web/web_page.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -11,9 +11,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "app/page_fullscreen.h"
-#include "app/paths.h"
-#include "app/permissions.h"
+#include "app/web/page_fullscreen.h"
+#include "app/storage/paths.h"
+#include "app/web/permissions.h"
 
 namespace ovelle {
 

@@ -1,11 +1,11 @@
-#include "app/default_profile_folder.h"
+#include "app/web/default_profile_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/tree_removal.h"
+#include "app/storage/tree_removal.h"
 
 namespace ovelle {
 

@@ -19,15 +19,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/default_profile_folder.h"
-#include "app/notifications.h"
-#include "app/ovelle_window.h"
-#include "app/paths.h"
-#include "app/profile_policy.h"
-#include "app/settings_file.h"
-#include "app/themes.h"
-#include "app/tree_removal.h"
-#include "app/web_page.h"
+#include "app/web/default_profile_folder.h"
+#include "app/web/notifications.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
+#include "app/web/profile_policy.h"
+#include "app/storage/settings_file.h"
+#include "app/storage/themes.h"
+#include "app/storage/tree_removal.h"
+#include "app/web/web_page.h"
 
 namespace ovelle {
 

@@ -11,9 +11,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/ovelle_window.h"
-#include "app/paths.h"
-#include "app/theme_list_model.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
+#include "app/window/theme_list_model.h"
 
 namespace ovelle {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/waiting_page.h"
+#include "app/web/waiting_page.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,8 +9,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "app/paths.h"
-#include "app/web_page.h"
+#include "app/storage/paths.h"
+#include "app/web/web_page.h"
 
 namespace ovelle {
 

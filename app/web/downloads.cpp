@@ -1,4 +1,4 @@
-#include "app/downloads.h"
+#include "app/web/downloads.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "app/notifications.h"
-#include "app/tree_removal.h"
+#include "app/web/notifications.h"
+#include "app/storage/tree_removal.h"
 
 namespace ovelle {
 

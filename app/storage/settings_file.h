@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "app/settings_mapping.h"
+#include "app/storage/settings_mapping.h"
 
 namespace ovelle {
 

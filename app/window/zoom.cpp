@@ -1,4 +1,4 @@
-#include "app/zoom.h"
+#include "app/window/zoom.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/ovelle_window.h"
-#include "app/paths.h"
-#include "app/theme_list_model.h"
-#include "app/themes.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
+#include "app/window/theme_list_model.h"
+#include "app/storage/themes.h"
 
 namespace ovelle {
 QString OvelleWindow::_saved_theme_path() const {

@@ -1,4 +1,4 @@
-#include "app/permissions.h"
+#include "app/web/permissions.h"
 
 #include <QEvent>
 #include <QFile>
@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "app/atomic_file.h"
-#include "app/web_page.h"
+#include "app/storage/atomic_file.h"
+#include "app/web/web_page.h"
 
 namespace ovelle {
 

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "app/storage/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/atomic_file.h"
-#include "app/paths.h"
+#include "app/storage/atomic_file.h"
+#include "app/storage/paths.h"
 
 namespace ovelle {
 

@@ -1,4 +1,4 @@
-#include "app/themes.h"
+#include "app/storage/themes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-#include "app/paths.h"
+#include "app/storage/paths.h"
 #include "json/json.h"
 
 namespace ovelle {

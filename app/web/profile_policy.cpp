@@ -1,4 +1,4 @@
-#include "app/profile_policy.h"
+#include "app/web/profile_policy.h"
 
 #include <QDir>
 #include <QPointer>
@@ -6,10 +6,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include "app/downloads.h"
-#include "app/notifications.h"
-#include "app/paths.h"
-#include "app/permissions.h"
+#include "app/web/downloads.h"
+#include "app/web/notifications.h"
+#include "app/storage/paths.h"
+#include "app/web/permissions.h"
 
 namespace ovelle {
 

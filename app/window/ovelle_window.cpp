@@ -15,10 +15,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "app/ovelle_window.h"
-#include "app/paths.h"
-#include "app/settings_file.h"
-#include "app/themes.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
+#include "app/storage/settings_file.h"
+#include "app/storage/themes.h"
 
 namespace ovelle {
 

@@ -1,4 +1,4 @@
-#include "app/page_fullscreen.h"
+#include "app/web/page_fullscreen.h"
 
 #include <QApplication>
 #include <QKeyEvent>

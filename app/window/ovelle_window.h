@@ -12,8 +12,8 @@
 #include <optional>
 #include <variant>
 
-#include "app/settings_mapping.h"
-#include "app/window_pictures.h"
+#include "app/storage/settings_mapping.h"
+#include "app/window/window_pictures.h"
 #include "updater/update_info.h"
 #include "updater/version.h"
 

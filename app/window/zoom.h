@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/settings_mapping.h"
+#include "app/storage/settings_mapping.h"
 
 namespace ovelle {
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ovelle_window.h"
-#include "app/paths.h"
+#include "app/window/ovelle_window.h"
+#include "app/storage/paths.h"
 #include "updater/manifest_client.h"
 
 namespace ovelle {
