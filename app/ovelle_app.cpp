@@ -7,16 +7,19 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/window/ovelle_window.h"
-#include "app/storage/paths.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
+#include "app/storage/paths.h"
 #include "app/storage/themes.h"
+#include "app/window/ovelle_window.h"
+#include "app/window/update_check.h"
 
 namespace ovelle {
 
 int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& after_show) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt's shader cache would write below ~/.cache; everything of Ovelle's stays under ROOT.
+    QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     int exit_status = 0;
     {
         QApplication application(argc, argv);
@@ -46,7 +49,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         exit_status = application.exec();
         window.reset();  // pages, views and then profiles, while the application still exists
     }
-    if (OvelleWindow::update_workers_in_flight() > 0) {
+    if (UpdateCheck::workers_in_flight() > 0) {
         // A detached update check is still inside libcurl; running the exit handlers now would
         // pull its libraries from under it. The window and its profiles are already gone.
         std::fflush(nullptr);

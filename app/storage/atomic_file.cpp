@@ -46,14 +46,14 @@ void sync_directory(const QString& directory) {
 
 }  // namespace
 
-QString replace_file(const QString& path, QByteArrayView bytes) {
+std::optional<QString> replace_file(const QString& path, QByteArrayView bytes) {
     QSaveFile file(path);
     if (const QString problem = write_and_sync(file, bytes); !problem.isEmpty()) {
         file.cancelWriting();  // the old file stays as it was
         return problem;
     }
     sync_directory(QFileInfo(path).absolutePath());
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace ovelle

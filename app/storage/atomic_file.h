@@ -4,12 +4,14 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 namespace ovelle {
 
 // Writes `bytes` into a temporary file beside `path`, checking every write, the flush and an
 // fsync of the data, then renames it over `path` and syncs the directory. Returns the reason
 // of the first failure (a full disk, a missing directory, ...), or nothing once the new file
 // is in place; after a failure the old file stays byte for byte.
-QString replace_file(const QString& path, QByteArrayView bytes);
+[[nodiscard]] std::optional<QString> replace_file(const QString& path, QByteArrayView bytes);
 
 }  // namespace ovelle

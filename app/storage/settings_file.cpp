@@ -3,11 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <filesystem>
-#include <system_error>
-
 #include "app/storage/atomic_file.h"
 #include "app/storage/paths.h"
+#include "app/storage/tree_removal.h"
 
 namespace ovelle {
 
@@ -31,18 +29,14 @@ SettingsMapping load_settings() {
                                    default_theme);
 }
 
-void save_settings(const SettingsMapping& settings) {
-    std::error_code error;
-    std::filesystem::create_directories(paths().DATA_DIR.toStdString(), error);
-    if (error)
-        throw SettingsSaveError("Cannot create the data directory " +
-                                paths().DATA_DIR.toStdString() + ": " + error.message());
-
+std::optional<QString> save_settings(const SettingsMapping& settings) {
+    if (const auto problem = make_directories(paths().DATA_DIR))
+        return QStringLiteral("Cannot create the data directory %1: %2")
+            .arg(paths().DATA_DIR, *problem);
     const std::string text = json::write(json::Value(settings));
-    const QString problem = replace_file(paths().SETTINGS_FILE, text);
-    if (!problem.isEmpty())
-        throw SettingsSaveError("Cannot write " + paths().SETTINGS_FILE.toStdString() + ": " +
-                                problem.toStdString());
+    if (const auto problem = replace_file(paths().SETTINGS_FILE, text))
+        return QStringLiteral("Cannot write %1: %2").arg(paths().SETTINGS_FILE, *problem);
+    return std::nullopt;
 }
 
 }  // namespace ovelle

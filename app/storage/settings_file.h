@@ -1,17 +1,13 @@
 // Reading and writing data/settings.json.
 #pragma once
 
-#include <stdexcept>
+#include <QString>
+
+#include <optional>
 
 #include "app/storage/settings_mapping.h"
 
 namespace ovelle {
-
-// A failed save; the message names the file or directory and the system's reason.
-class SettingsSaveError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The two defaults: browser_session_persistence true, then theme naming DEFAULT_THEME.
 SettingsMapping default_settings();
@@ -21,7 +17,8 @@ SettingsMapping default_settings();
 SettingsMapping load_settings();
 
 // Writes the whole mapping. The file is replaced atomically, so it always holds either the
-// old or the new mapping, even when the program dies mid-write. Throws SettingsSaveError.
-void save_settings(const SettingsMapping& settings);
+// old or the new mapping, even when the program dies mid-write. A failure gives its message,
+// which names the file or directory and the system's reason.
+[[nodiscard]] std::optional<QString> save_settings(const SettingsMapping& settings);
 
 }  // namespace ovelle

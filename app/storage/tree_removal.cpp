@@ -28,17 +28,17 @@ void remove_tree(const QString& path) {
     remove_below(fs::path(path.toStdString()));
 }
 
-QString make_directories(const QString& path) {
+std::optional<QString> make_directories(const QString& path) {
     std::error_code error;
     fs::create_directories(fs::path(path.toStdString()), error);
     if (error) return QString::fromStdString(error.message());
-    return {};
+    return std::nullopt;
 }
 
-QString rename_directory(const QString& from, const QString& to) {
+std::optional<QString> rename_directory(const QString& from, const QString& to) {
     std::error_code error;
     fs::rename(fs::path(from.toStdString()), fs::path(to.toStdString()), error);
-    if (!error || error == std::errc::no_such_file_or_directory) return {};
+    if (!error || error == std::errc::no_such_file_or_directory) return std::nullopt;
     return QString::fromStdString(error.message());
 }
 

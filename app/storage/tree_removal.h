@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ovelle {
 
 // Removes whatever stands at `path`: a link or file is unlinked (a link's target is never
@@ -11,9 +13,9 @@ namespace ovelle {
 void remove_tree(const QString& path);
 
 // Creates the directory and its missing parents; returns the system's reason on failure.
-QString make_directories(const QString& path);
+[[nodiscard]] std::optional<QString> make_directories(const QString& path);
 
 // Renames `from` to `to`. A missing source is no error. Returns the reason of a failure.
-QString rename_directory(const QString& from, const QString& to);
+[[nodiscard]] std::optional<QString> rename_directory(const QString& from, const QString& to);
 
 }  // namespace ovelle

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "app/web/notifications.h"
 #include "app/storage/tree_removal.h"
+#include "app/web/notifications.h"
 
 namespace ovelle {
 
@@ -80,13 +80,26 @@ QString unique_download_name(const QString& folder, const QString& name,
 
 DownloadKeeper::DownloadKeeper(QWebEngineProfile* profile, TrayNotices* notices)
     : QObject(profile), notices_(notices) {
+    setObjectName(QStringLiteral("DownloadKeeper"));
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadKeeper::_requested);
 }
 
 DownloadKeeper::~DownloadKeeper() {
-    // The profile is going (Clear, Reset, exit): what is still being written is cancelled,
-    // quietly, and leaves nothing behind.
-    for (const auto& download : running_) {
+    end_quietly();
+}
+
+DownloadKeeper* DownloadKeeper::of(QWebEngineProfile* profile) {
+    return profile ? profile->findChild<DownloadKeeper*>(QStringLiteral("DownloadKeeper"),
+                                                         Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+void DownloadKeeper::end_quietly() {
+    ended_ = true;
+    const auto running = std::move(running_);
+    running_.clear();
+    taken_.clear();
+    for (const auto& download : running) {
         if (!download || download->state() == QWebEngineDownloadRequest::DownloadCompleted)
             continue;
         disconnect(download, nullptr, this, nullptr);
@@ -99,6 +112,10 @@ DownloadKeeper::~DownloadKeeper() {
 
 void DownloadKeeper::_requested(QWebEngineDownloadRequest* download) {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
+    if (ended_) {
+        download->cancel();
+        return;
+    }
     const QString suggested = download->suggestedFileName();
     // Chromium resumes an interrupted download by itself and then asks again, suggesting the
     // path it had: that one keeps its place.
@@ -113,12 +130,12 @@ void DownloadKeeper::_requested(QWebEngineDownloadRequest* download) {
     const QString folder = download_folder();
     const QString name = safe_download_name(
         QDir::isAbsolutePath(suggested) ? QFileInfo(suggested).fileName() : suggested);
-    if (const QString problem = make_directories(folder); !problem.isEmpty()) {
+    if (const auto problem = make_directories(folder)) {
         download->cancel();
         if (notices_)
             notices_->tell(QStringLiteral("Download Failed"),
                            QStringLiteral("%1 could not be downloaded: cannot create %2: %3")
-                               .arg(name, folder, problem));
+                               .arg(name, folder, *problem));
         return;
     }
     const QString unique = unique_download_name(folder, name, taken_);

@@ -40,6 +40,13 @@ public:
     DownloadKeeper(QWebEngineProfile* profile, TrayNotices* notices);
     ~DownloadKeeper() override;
 
+    static DownloadKeeper* of(QWebEngineProfile* profile);
+
+    // The user's own action (Clear, Reset, Exit) ends the profile: every download still being
+    // written is cancelled without a word, and its partial file removed. Call it before the
+    // profile goes, which would otherwise report each one as failed.
+    void end_quietly();
+
 private:
     void _requested(QWebEngineDownloadRequest* download);
     void _watch(QWebEngineDownloadRequest* download);
@@ -50,6 +57,7 @@ private:
     std::vector<QPointer<QWebEngineDownloadRequest>> running_;
     QSet<QString> taken_;     // full paths of downloads in flight
     QSet<quint32> reported_;  // downloads whose failure the user was told of
+    bool ended_ = false;
 };
 
 }  // namespace ovelle

@@ -7,19 +7,31 @@
 
 namespace ovelle {
 
-TrayNotices::TrayNotices(QWidget* window, std::function<QSystemTrayIcon*()> tray,
+TrayNotices::TrayNotices(QWidget* window, std::function<void()> want_tray,
                          std::function<void()> show_window)
     : QObject(window),
       window_(window),
-      tray_(std::move(tray)),
+      want_tray_(std::move(want_tray)),
       show_window_(std::move(show_window)) {}
 
+void TrayNotices::set_tray(QSystemTrayIcon* tray) {
+    if (tray_ == tray) return;
+    if (tray_) disconnect(tray_, nullptr, this, nullptr);
+    tray_ = tray;
+    if (tray_)
+        connect(tray_, &QSystemTrayIcon::messageClicked, this, &TrayNotices::_message_clicked);
+}
+
 bool TrayNotices::tray_available() const {
-    QSystemTrayIcon* tray = tray_();
-    return tray && tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    return tray_ && tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayNotices::_want_tray() {
+    if (!tray_ && want_tray_) want_tray_();
 }
 
 void TrayNotices::tell(const QString& title, const QString& text, std::function<void()> on_click) {
+    _want_tray();
     if (!tray_available()) {
         auto* box =
             new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, window_);
@@ -28,17 +40,13 @@ void TrayNotices::tell(const QString& title, const QString& text, std::function<
         box->show();
         return;
     }
-    QSystemTrayIcon* tray = tray_();
-    if (connected_tray_ != tray) {
-        connect(tray, &QSystemTrayIcon::messageClicked, this, &TrayNotices::_message_clicked);
-        connected_tray_ = tray;
-    }
     on_click_ = std::move(on_click);
-    tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+    tray_->showMessage(title, text, QSystemTrayIcon::Information, 10000);
 }
 
 void TrayNotices::present(std::unique_ptr<QWebEngineNotification> notification, QObject* owner) {
     if (!notification) return;
+    _want_tray();
     if (!tray_available()) {
         notification->close();
         return;

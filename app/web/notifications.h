@@ -18,11 +18,14 @@ class TrayNotices : public QObject {
     Q_OBJECT
 
 public:
-    // The tray icon is made after the profiles are configured, so it is looked up when needed.
-    TrayNotices(QWidget* window, std::function<QSystemTrayIcon*()> tray,
+    // The tray icon is made after the profiles are configured: a notice before then asks for
+    // it through `want_tray`, which hands it over with set_tray.
+    TrayNotices(QWidget* window, std::function<void()> want_tray,
                 std::function<void()> show_window);
 
-    // True when a tray host shows the icon, and so its messages.
+    void set_tray(QSystemTrayIcon* tray);
+
+    // True when a tray host shows the icon, and so its messages. Asking makes no icon.
     bool tray_available() const;
 
     // A message on the tray icon; `on_click` runs when the user clicks it. Without a tray
@@ -37,11 +40,13 @@ public:
 private:
     void _message_clicked();
 
+    void _want_tray();
+
     QWidget* window_;
-    std::function<QSystemTrayIcon*()> tray_;
+    std::function<void()> want_tray_;
     std::function<void()> show_window_;
     std::function<void()> on_click_;  // of the message shown last
-    QPointer<QSystemTrayIcon> connected_tray_;
+    QPointer<QSystemTrayIcon> tray_;
     QPointer<QWebEngineNotification> shown_notification_;
 };
 

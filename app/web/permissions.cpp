@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/storage/atomic_file.h"
-#include "app/web/web_page.h"
+#include "app/web/web_ui.h"
 
 namespace ovelle {
 
@@ -64,13 +64,15 @@ QSet<QString> load_remembered_permissions(const QString& path) {
     return entries;
 }
 
-QString save_remembered_permissions(const QString& path, const QSet<QString>& entries) {
+std::optional<QString> save_remembered_permissions(const QString& path,
+                                                   const QSet<QString>& entries) {
     QStringList lines(entries.begin(), entries.end());
     lines.sort();
     QByteArray bytes;
     for (const QString& line : lines) bytes += line.toUtf8() + '\n';
-    const QString problem = replace_file(path, bytes);
-    return problem.isEmpty() ? problem : QStringLiteral("Cannot write %1: %2").arg(path, problem);
+    if (const auto problem = replace_file(path, bytes))
+        return QStringLiteral("Cannot write %1: %2").arg(path, *problem);
+    return std::nullopt;
 }
 
 PermissionBroker::PermissionBroker(QWebEngineProfile* profile, QWidget* window,
@@ -166,7 +168,7 @@ void PermissionBroker::_answered(bool allowed) {
         for (auto it = answers_.cbegin(); it != answers_.cend(); ++it)
             if (it.value()) remembered.insert(it.key());
         // A failed write only means the next run asks again; this run keeps the answer.
-        save_remembered_permissions(remembered_file_, remembered);
+        (void)save_remembered_permissions(remembered_file_, remembered);
     }
     // Every waiting request for the same thing gets the same answer.
     for (auto it = pending_.begin(); it != pending_.end();) {

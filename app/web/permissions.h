@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 
 #include <deque>
+#include <optional>
 
 class QMessageBox;
 class QWebEngineProfile;
@@ -29,7 +30,8 @@ QString permission_question(QWebEnginePage::Feature feature);
 // remembers nothing.
 QSet<QString> load_remembered_permissions(const QString& path);
 // Writes the file atomically; returns what failed and why, or nothing.
-QString save_remembered_permissions(const QString& path, const QSet<QString>& entries);
+[[nodiscard]] std::optional<QString> save_remembered_permissions(const QString& path,
+                                                                 const QSet<QString>& entries);
 
 // Asks the user about the web UI's requests, one dialog at a time and only while the window
 // is shown; denies everything else at once. One per profile, as the profile's child: its

@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 
 #include "app/storage/paths.h"
-#include "app/web/web_page.h"
+#include "app/web/web_ui.h"
 
 namespace ovelle {
 

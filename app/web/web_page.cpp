@@ -1,8 +1,5 @@
 #include "app/web/web_page.h"
 
-#include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,18 +9,12 @@
 #include <QWebEngineView>
 
 #include "app/web/page_fullscreen.h"
-#include "app/storage/paths.h"
 #include "app/web/permissions.h"
+#include "app/web/web_ui.h"
 
 namespace ovelle {
 
 namespace {
-
-bool is_outside_address(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           scheme == QLatin1String("mailto");
-}
 
 // The printer of one print. Qt paints into it on a thread of its own until the view's
 // printFinished, which a view destroyed meanwhile (Clear, Reset, Exit) never sends: then the
@@ -37,25 +28,6 @@ public:
 const char* const PRINTING = "ovellePrinting";
 
 }  // namespace
-
-bool is_web_ui(const QUrl& url) {
-    static const QUrl web_ui(WEBUI_URL);
-    return url.scheme().toLower() == web_ui.scheme() && url.host().toLower() == web_ui.host() &&
-           url.port(80) == web_ui.port(80);
-}
-
-bool open_in_desktop_browser(const QUrl& url) {
-    if (!url.isValid() || !is_outside_address(url)) return false;
-    // One click can reach us twice (a link that is also a new-window request, a page that
-    // retries); the user wants one browser tab.
-    static QHash<QString, QElapsedTimer> recently;
-    for (auto it = recently.begin(); it != recently.end();)
-        it = it.value().hasExpired(2000) ? recently.erase(it) : std::next(it);
-    const QString key = url.toString(QUrl::FullyEncoded);
-    if (recently.contains(key)) return false;
-    recently[key].start();
-    return QDesktopServices::openUrl(url);
-}
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::_new_window_requested);

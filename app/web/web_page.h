@@ -9,13 +9,6 @@ class QWebEngineNewWindowRequest;
 
 namespace ovelle {
 
-// True for an address on the web UI's origin (scheme, host and port of WEBUI_URL).
-bool is_web_ui(const QUrl& url);
-
-// Hands an http(s) or mailto address to the desktop's default browser, but not the same one
-// twice within 2 s. Gives false when it was not handed over.
-bool open_in_desktop_browser(const QUrl& url);
-
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 

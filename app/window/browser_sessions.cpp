@@ -1,380 +1,286 @@
-// The two browsing contexts: profiles and views, the session toggle, Clear Browser Data and
-// Reset To Default.
+#include "app/window/browser_sessions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QLayout>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/web/default_profile_folder.h"
-#include "app/web/notifications.h"
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
-#include "app/web/profile_policy.h"
 #include "app/storage/settings_file.h"
-#include "app/storage/themes.h"
 #include "app/storage/tree_removal.h"
-#include "app/web/web_page.h"
+#include "app/web/browser_view.h"
+#include "app/web/default_profile_folder.h"
+#include "app/web/downloads.h"
+#include "app/web/profile_policy.h"
+#include "app/window/zoom.h"
 
 namespace ovelle {
-
-// Thrown inside the two data actions; caught by the action itself, which recovers and warns.
-struct DataActionFailure {
-    QString reason;
-};
 
 namespace {
 
 constexpr int STRAY_PROFILE_SWEEP_MS = 1000;
+const QString PERSISTENT_STORAGE_NAME = QStringLiteral("OvellePersistentProfile");
+// The folder name Qt WebEngine uses for an off-the-record profile's own default place.
+const QString OFF_THE_RECORD_STORAGE_NAME = QStringLiteral("OffTheRecord");
 
-// Creates WEB_STORAGE_DIR and then WEB_CACHE_DIR; returns what failed and why, or nothing.
-QString make_profile_directories() {
+// Creates WEB_STORAGE_DIR and then WEB_CACHE_DIR; what failed and why, or nothing.
+std::optional<QString> make_profile_directories() {
     for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
-        const QString reason = make_directories(dir);
-        if (!reason.isEmpty()) return QStringLiteral("Cannot create %1: %2").arg(dir, reason);
+        if (const auto reason = make_directories(dir))
+            return QStringLiteral("Cannot create %1: %2").arg(dir, *reason);
     }
-    return {};
+    return std::nullopt;
 }
 
 // The profile's directories, made when missing; what keeps them from holding anything, or
 // nothing. A data directory that exists but cannot be written to keeps nothing either.
-QString persistent_storage_problem() {
-    if (const QString problem = make_profile_directories(); !problem.isEmpty()) return problem;
+std::optional<QString> persistent_storage_problem() {
+    if (auto problem = make_profile_directories()) return problem;
     for (const QString& dir : {paths().DATA_DIR, paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
         if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
             return QStringLiteral("Cannot write to %1: %2")
                 .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    return {};
+    return std::nullopt;
+}
+
+// Browser data lives under ROOT only. The engine makes a folder for a new profile at its
+// default place under the user's data directory, and writes its pref store there once more
+// from a background thread a moment later, so the folder is swept now, again a little later,
+// and once the profile is gone.
+void sweep_default_folder(QWebEngineProfile* profile, const DefaultProfileFolder& stray) {
+    stray.remove();
+    QTimer::singleShot(STRAY_PROFILE_SWEEP_MS, profile, [stray] { stray.remove(); });
+    QObject::connect(profile, &QObject::destroyed, [stray] { stray.remove(); });
+}
+
+// Downloads that a profile's end cancels were stopped by the user's own action.
+void retire_profile(QWebEngineProfile* profile) {
+    if (DownloadKeeper* keeper = DownloadKeeper::of(profile)) keeper->end_quietly();
+}
+
+bool is_address(const QUrl& url) {
+    return url.isValid() && !url.isEmpty();
 }
 
 }  // namespace
 
-QWebEngineProfile* OvelleWindow::_create_persistent_profile(QString* directory_error) {
-    const QString problem = persistent_storage_problem();
-    if (!problem.isEmpty() && directory_error) {
-        *directory_error = problem;
+BrowserSessions::BrowserSessions(SettingsMapping& settings, QWidget* window, TrayNotices* notices,
+                                 QWidget* browser_page)
+    : QObject(window), settings_(settings), window_(window), notices_(notices) {
+    zoom_factor_ = stored_zoom_factor(settings_);
+    std::optional<QString> problem;
+    persistent_profile_ = _create_persistent_profile(&problem);
+    if (!persistent_profile_) {
+        // Without its directories the persistent profile would keep nothing; run with the
+        // off-the-record view alone and say so.
+        startup_problem_ = *problem + QStringLiteral(
+                                          "\n\nOvelle continues with an off-the-record browser "
+                                          "session; nothing is kept after it exits.");
+    }
+    browser_stack_ = new QStackedWidget(browser_page);
+    browser_stack_->setObjectName("BrowserStack");
+    if (persistent_profile_) {
+        persistent_browser_ = _make_view(persistent_profile_, QStringLiteral("WebViewPersistent"));
+        browser_stack_->addWidget(persistent_browser_);
+    }
+    // The off-the-record view now only when it is the one shown first.
+    if (!persistent_in_force()) ensure_private_browser();
+    browser_page->layout()->addWidget(browser_stack_);
+}
+
+BrowserSessions::~BrowserSessions() {
+    for (QWebEngineProfile* profile : {persistent_profile_, private_profile_})
+        if (profile) retire_profile(profile);
+    delete persistent_browser_;  // each view deletes its page first
+    delete private_browser_;
+    delete persistent_profile_;
+    delete private_profile_;
+}
+
+QWebEngineProfile* BrowserSessions::_create_persistent_profile(
+    std::optional<QString>* directory_error) {
+    if (auto problem = persistent_storage_problem(); problem && directory_error) {
+        *directory_error = std::move(problem);
         return nullptr;
     }
-    const DefaultProfileFolder stray(QStringLiteral("OvellePersistentProfile"));
-    auto* profile = new QWebEngineProfile(QStringLiteral("OvellePersistentProfile"), this);
+    const DefaultProfileFolder stray(PERSISTENT_STORAGE_NAME);
+    auto* profile = new QWebEngineProfile(PERSISTENT_STORAGE_NAME, this);
     profile->setPersistentStoragePath(paths().WEB_STORAGE_DIR);
     profile->setCachePath(paths().WEB_CACHE_DIR);
-    // Browser data lives under ROOT only. The pref store the engine made there is written
-    // once more from a background thread a moment after the paths change, so the folder is
-    // swept now, again a little later, and once the profile is gone.
-    stray.remove();
-    QTimer::singleShot(STRAY_PROFILE_SWEEP_MS, profile, [stray] { stray.remove(); });
-    connect(profile, &QObject::destroyed, [stray] { stray.remove(); });
+    sweep_default_folder(profile, stray);
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     _configure_profile(profile);
     return profile;
 }
 
-void OvelleWindow::_prepare_browser_profiles() {
-    QString problem;
-    persistent_profile = _create_persistent_profile(&problem);
-    if (!persistent_profile) {
-        // Without its directories the persistent profile would keep nothing; run with the
-        // off-the-record view alone and say so.
-        startup_problem_ = problem + QStringLiteral(
-                                         "\n\nOvelle continues with an off-the-record browser "
-                                         "session; nothing is kept after it exits.");
-    }
-    // The off-the-record profile now only when its view is the one shown first.
-    if (!persistent_profile || !session_setting(settings))
-        private_profile = _create_private_profile();
-}
-
-QWebEngineProfile* OvelleWindow::_create_private_profile() {
+QWebEngineProfile* BrowserSessions::_create_private_profile() {
+    const DefaultProfileFolder stray(OFF_THE_RECORD_STORAGE_NAME);
     auto* profile = new QWebEngineProfile(this);
+    sweep_default_folder(profile, stray);
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     _configure_profile(profile);
     return profile;
 }
 
-void OvelleWindow::_configure_profile(QWebEngineProfile* profile) {
-    if (!tray_notices_)
-        tray_notices_ = new TrayNotices(
-            this,
-            [this] {
-                _setup_system_tray();  // a notice before the deferred steps brings the icon
-                return tray_icon;
-            },
-            [this] { restore_from_tray(); });
-    configure_web_profile(profile, this, tray_notices_);
+void BrowserSessions::_configure_profile(QWebEngineProfile* profile) {
+    configure_web_profile(profile, window_, notices_);
 }
 
-QWebEngineView* OvelleWindow::_make_browser_view(QWebEngineProfile* profile,
-                                                 const QString& object_name,
-                                                 QWebEnginePage** page) {
-    auto* view = new QWebEngineView();
-    view->setObjectName(object_name);
-    *page = new WebPage(profile, view);
-    view->setPage(*page);
-    _adopt_browser_view(view);
+BrowserView* BrowserSessions::_make_view(QWebEngineProfile* profile, const QString& object_name) {
+    auto* view = new BrowserView(profile, object_name);
+    view->setZoomFactor(zoom_factor_);
+    connect(view, &BrowserView::zoom_step_requested, this, &BrowserSessions::zoom_step_requested);
     return view;
 }
 
-void OvelleWindow::_build_browser_views(QWidget* page) {
-    browser_stack = new QStackedWidget(page);
-    browser_stack->setObjectName("BrowserStack");
-    if (persistent_profile)
-        persistent_browser = _make_browser_view(
-            persistent_profile, QStringLiteral("WebViewPersistent"), &persistent_page);
-    if (persistent_browser) browser_stack->addWidget(persistent_browser);
-    if (private_profile) _ensure_private_browser();
-    page->layout()->addWidget(browser_stack);
+QWebEngineView* BrowserSessions::active_browser() const {
+    return qobject_cast<QWebEngineView*>(browser_stack_->currentWidget());
 }
 
-void OvelleWindow::_ensure_private_browser() {
-    if (private_browser) return;
-    if (!private_profile) private_profile = _create_private_profile();
-    private_browser =
-        _make_browser_view(private_profile, QStringLiteral("WebViewPrivate"), &private_page);
-    browser_stack->addWidget(private_browser);
+bool BrowserSessions::persistent_in_force() const {
+    return session_setting(settings_) && persistent_profile_;
 }
 
-void OvelleWindow::_apply_initial_browser_mode() {
-    QWebEngineView* view =
-        (session_setting(settings) && persistent_browser) ? persistent_browser : private_browser;
-    browser_stack->setCurrentWidget(view);
+void BrowserSessions::show_initial_view() {
+    QWebEngineView* view = persistent_in_force() ? static_cast<QWebEngineView*>(persistent_browser_)
+                                                 : private_browser_;
+    browser_stack_->setCurrentWidget(view);
     view->setUrl(QUrl(WEBUI_URL));
-    // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
-    // would go to the first nav bar button, which then repaints the whole window on
-    // activation while the first page is still loading.
-    view->setFocus();
-    _update_session_controls();
 }
 
-QWebEngineView* OvelleWindow::active_browser() const {
-    return qobject_cast<QWebEngineView*>(browser_stack->currentWidget());
+void BrowserSessions::ensure_private_browser() {
+    if (private_browser_) return;
+    if (!private_profile_) private_profile_ = _create_private_profile();
+    private_browser_ = _make_view(private_profile_, QStringLiteral("WebViewPrivate"));
+    browser_stack_->addWidget(private_browser_);
 }
 
-void OvelleWindow::_update_session_controls() {
-    if (!session_toggle) return;  // the settings page fills them when it is built
-    // Without a persistent profile the window runs off the record, whatever the setting says.
-    const bool persistent = session_setting(settings) && persistent_profile;
-    if (persistent) {
-        session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
-        session_toggle->setText(QStringLiteral("Disable"));
-        session_toggle->setProperty("sessionState", QStringLiteral("enabled"));
-        session_path->setText(QStringLiteral("Profile: ") + paths().WEB_PROFILE_DIR);
-    } else {
-        session_status->setText(QStringLiteral("Persistent session storage: Disabled"));
-        session_toggle->setText(QStringLiteral("Enable"));
-        session_toggle->setProperty("sessionState", QStringLiteral("disabled"));
-        session_path->setText(QStringLiteral("Profile: Off-the-record / memory only"));
-    }
-    session_toggle->style()->unpolish(session_toggle);
-    session_toggle->style()->polish(session_toggle);
+std::optional<QString> BrowserSessions::ensure_persistent_browser() {
+    if (persistent_browser_) return std::nullopt;
+    std::optional<QString> problem;
+    persistent_profile_ = _create_persistent_profile(&problem);
+    if (!persistent_profile_) return problem;
+    _attach_persistent_view();
+    return std::nullopt;
 }
 
-void OvelleWindow::toggle_browser_session_persistence() {
-    // What the controls show: without a persistent profile, "Enable" asks for one.
-    const bool current = session_setting(settings) && persistent_profile;
-    QWebEngineView* leaving = active_browser();
-    const QUrl address = leaving ? leaving->url() : QUrl();
-    const bool next = !current;
-
-    if (next && !persistent_browser) {
-        // Started without a usable profile directory: try once more before switching.
-        QString problem;
-        persistent_profile = _create_persistent_profile(&problem);
-        if (!persistent_profile) {
-            _warn(QStringLiteral("Browser Profile Unavailable"), problem);
-            return;
-        }
-        _attach_persistent_view();
-    }
-
-    // Back to a persistent profile that could not be made before: the setting already says
-    // so, and a failing save must not leave the panel claiming a session that is not shown.
-    if (session_setting(settings) == next)
-        settings.set(SESSION_KEY, next);
-    else if (!_store_setting(SESSION_KEY, next))
-        return;  // nothing switched, nothing claimed
-
-    if (!next) _ensure_private_browser();
-    QWebEngineView* target = next ? persistent_browser : private_browser;
-    browser_stack->setCurrentWidget(target);
-    if (address.isValid() && !address.isEmpty()) {
+void BrowserSessions::show_session(bool persistent, const QUrl& address) {
+    if (!persistent) ensure_private_browser();
+    QWebEngineView* target =
+        persistent ? static_cast<QWebEngineView*>(persistent_browser_) : private_browser_;
+    browser_stack_->setCurrentWidget(target);
+    if (is_address(address)) {
         target->setUrl(address);
     } else if (target->url().isEmpty()) {
         target->setUrl(QUrl(WEBUI_URL));
     }
-    _update_session_controls();
 }
 
-bool OvelleWindow::_confirm_destructive_action(const QString& title, const QString& message,
-                                               const QString& confirm_text) {
-    QMessageBox box(this);
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(title);
-    box.setText(message);
-    box.setInformativeText(QStringLiteral("This action cannot be undone."));
-    QPushButton* confirm = box.addButton(confirm_text, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == confirm;
+void BrowserSessions::stop() {
+    if (persistent_browser_) persistent_browser_->stop();
+    if (private_browser_) private_browser_->stop();
 }
 
-void OvelleWindow::_destroy_persistent_browser() {
-    _ensure_private_browser();
-    browser_stack->setCurrentWidget(private_browser);
-    if (!persistent_browser) return;
-    persistent_browser->stop();
-    browser_stack->removeWidget(persistent_browser);
-    persistent_page->deleteLater();
-    persistent_browser->deleteLater();
-    persistent_profile->deleteLater();
-    persistent_page = nullptr;
-    persistent_browser = nullptr;
-    persistent_profile = nullptr;
+void BrowserSessions::set_zoom_factor(double factor) {
+    zoom_factor_ = factor;
+    for (QWebEngineView* view : {static_cast<QWebEngineView*>(persistent_browser_),
+                                 static_cast<QWebEngineView*>(private_browser_)})
+        if (view) view->setZoomFactor(factor);
+}
+
+void BrowserSessions::_attach_persistent_view() {
+    persistent_browser_ = _make_view(persistent_profile_, QStringLiteral("WebViewPersistent"));
+    browser_stack_->insertWidget(0, persistent_browser_);
+}
+
+void BrowserSessions::_destroy_persistent_browser() {
+    ensure_private_browser();
+    browser_stack_->setCurrentWidget(private_browser_);
+    if (!persistent_browser_) return;
+    persistent_browser_->stop();
+    browser_stack_->removeWidget(persistent_browser_);
+    retire_profile(persistent_profile_);
+    persistent_browser_->deleteLater();  // its page goes first, then the view
+    persistent_profile_->deleteLater();
+    persistent_browser_ = nullptr;
+    persistent_profile_ = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app->processEvents();
+    // The engine finishes the release of the profile only while events run. The user's input
+    // waits until the action is done: a click now would meet a window without its session.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void OvelleWindow::_create_persistent_browser() {
-    persistent_profile = _create_persistent_profile();
-    _attach_persistent_view();
+void BrowserSessions::_show_view_for_session_setting() {
+    const bool persistent = session_setting(settings_);
+    if (!persistent) ensure_private_browser();
+    browser_stack_->setCurrentWidget(persistent ? static_cast<QWebEngineView*>(persistent_browser_)
+                                                : private_browser_);
 }
 
-void OvelleWindow::_attach_persistent_view() {
-    persistent_browser = _make_browser_view(persistent_profile, QStringLiteral("WebViewPersistent"),
-                                            &persistent_page);
-    browser_stack->insertWidget(0, persistent_browser);
-}
-
-void OvelleWindow::_retire_web_profile_directory() {
+std::optional<QString> BrowserSessions::clear_persistent_data(const QUrl& address) {
+    _destroy_persistent_browser();
+    std::optional<QString> failure;
     const QString retired = QDir(paths().DATA_DIR).filePath(QStringLiteral("web_profile.old"));
     remove_tree(retired);  // nothing there is no error
-    const QString refused = rename_directory(paths().WEB_PROFILE_DIR, retired);
-    if (!refused.isEmpty())
-        throw DataActionFailure{
-            QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, refused)};
-    if (const QString problem = make_profile_directories(); !problem.isEmpty())
-        throw DataActionFailure{problem};
-    remove_tree(retired);  // nothing there is no error
-}
-
-void OvelleWindow::_show_view_for_session_setting() {
-    if (!session_setting(settings)) _ensure_private_browser();
-    browser_stack->setCurrentWidget(session_setting(settings) ? persistent_browser
-                                                              : private_browser);
-}
-
-void OvelleWindow::clear_browser_profile_data() {
-    if (!_confirm_destructive_action(
-            QStringLiteral("Clear Browser Data"),
-            QStringLiteral(
-                "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
-                "login/session information, cache, local site storage, and all other "
-                "data inside:\n") +
-                paths().WEB_PROFILE_DIR,
-            QStringLiteral("Clear Data")))
-        return;
-
-    QWebEngineView* active = active_browser();
-    const QUrl address = active ? active->url() : QUrl();
-    _destroy_persistent_browser();
-    QString failure;
-    try {
-        _retire_web_profile_directory();
-    } catch (const DataActionFailure& e) {
-        failure = e.reason;
+    if (const auto refused = rename_directory(paths().WEB_PROFILE_DIR, retired)) {
+        failure = QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, *refused);
+    } else {
+        failure = make_profile_directories();
+        if (!failure) remove_tree(retired);
     }
-    // Also after a failure: the window always ends with a working persistent profile,
-    // made over whatever directory remains.
-    _create_persistent_browser();
-    persistent_browser->setUrl(address.isValid() && !address.isEmpty() ? address : QUrl(WEBUI_URL));
+    // Also after a failure: the window always ends with a working persistent profile, made
+    // over whatever directory remains.
+    persistent_profile_ = _create_persistent_profile(nullptr);
+    _attach_persistent_view();
+    persistent_browser_->setUrl(is_address(address) ? address : QUrl(WEBUI_URL));
     _show_view_for_session_setting();
-    if (!failure.isEmpty()) {
-        _warn(QStringLiteral("Clear Browser Data Failed"),
-              QStringLiteral("The browser data could not be cleared.\n\n") + failure);
-        return;
-    }
-    QMessageBox::information(this, QStringLiteral("Browser Data Cleared"),
-                             QStringLiteral("The data/web_profile directory has been reset."));
+    return failure;
 }
 
-SettingsMapping OvelleWindow::_default_settings() const {
-    return default_settings();
-}
-
-void OvelleWindow::reset_all_data() {
-    if (!_confirm_destructive_action(
-            QStringLiteral("Reset Ovelle To Default"),
-            QStringLiteral("Reset all Ovelle local data to default?\n\nThis will clear the entire "
-                           "data directory, including application settings, theme selection, "
-                           "browser cookies, sessions, cache, site storage, and any other saved "
-                           "data:\n") +
-                paths().DATA_DIR,
-            QStringLiteral("Reset To Default")))
-        return;
-
-    _ensure_private_browser();
-    private_browser->stop();
+BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
+    ensure_private_browser();
+    private_browser_->stop();
     _destroy_persistent_browser();
+    ResetOutcome outcome;
     const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));
-    QString failure;
-    try {
-        remove_tree(retired);  // nothing there is no error
-        const QString refused = rename_directory(paths().DATA_DIR, retired);
-        if (!refused.isEmpty())
-            throw DataActionFailure{
-                QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, refused)};
-        settings = _default_settings();
-        current_theme = paths().DEFAULT_THEME;
-        if (const QString problem = make_profile_directories(); !problem.isEmpty())
-            throw DataActionFailure{problem};
-        try {
-            save_settings(settings);
-        } catch (const SettingsSaveError& e) {
-            throw DataActionFailure{QString::fromStdString(e.what())};
-        }
-    } catch (const DataActionFailure& e) {
-        failure = e.reason;
-    }
-
-    _create_persistent_browser();
-    if (!failure.isEmpty()) {
-        // Leave a working window that agrees with whatever the settings now hold.
-        persistent_browser->setUrl(QUrl(WEBUI_URL));
-        if (private_browser->url().isEmpty()) private_browser->setUrl(QUrl(WEBUI_URL));
-        _show_view_for_session_setting();
-        _update_session_controls();
-        _warn(QStringLiteral("Reset To Default Failed"),
-              QStringLiteral("Ovelle could not be reset to its default state.\n\n") + failure);
-        return;
-    }
-    app->setStyleSheet(load_stylesheet(paths().DEFAULT_THEME));
-    _populate_theme_combo();
-    persistent_browser->setUrl(QUrl(WEBUI_URL));
-    private_browser->setUrl(QUrl(WEBUI_URL));
-    browser_stack->setCurrentWidget(persistent_browser);
-    _update_session_controls();
     remove_tree(retired);  // nothing there is no error
-    QMessageBox::information(
-        this, QStringLiteral("Reset Complete"),
-        QStringLiteral("Ovelle's data directory has been reset to its default state."));
+    if (const auto refused = rename_directory(paths().DATA_DIR, retired)) {
+        outcome.failure =
+            QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);
+    } else {
+        settings_ = default_settings();
+        outcome.settings_reset = true;
+        outcome.failure = make_profile_directories();
+        if (!outcome.failure) outcome.failure = save_settings(settings_);
+    }
+    // The new views show the level the settings hold now.
+    zoom_factor_ = stored_zoom_factor(settings_);
+    persistent_profile_ = _create_persistent_profile(nullptr);
+    _attach_persistent_view();
+    set_zoom_factor(zoom_factor_);
+    persistent_browser_->setUrl(QUrl(WEBUI_URL));
+    if (outcome.failure) {
+        // Leave a working window that agrees with whatever the settings now hold.
+        if (private_browser_->url().isEmpty()) private_browser_->setUrl(QUrl(WEBUI_URL));
+        _show_view_for_session_setting();
+        return outcome;
+    }
+    private_browser_->setUrl(QUrl(WEBUI_URL));
+    browser_stack_->setCurrentWidget(persistent_browser_);
+    remove_tree(retired);  // nothing there is no error
+    return outcome;
 }
 
 }  // namespace ovelle

@@ -1,6 +1,8 @@
-// The window's construction, its frame and navigation, the tray icon and the ways out.
+#include "app/window/ovelle_window.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,22 +12,21 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
 #include "app/storage/settings_file.h"
 #include "app/storage/themes.h"
+#include "app/web/notifications.h"
+#include "app/window/browser_sessions.h"
+#include "app/window/settings_page.h"
 
 namespace ovelle {
 
 OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     pictures_loading_ = std::async(std::launch::async, load_window_pictures);
-    qRegisterMetaType<UpdateCheckStatus>();
-    qRegisterMetaType<UpdateCheckResult>();
     app = application;
     settings = load_settings();
     current_theme = _saved_theme_path();
@@ -34,19 +35,33 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     setWindowTitle(APP_NAME);
     resize(1400, 900);
     setMinimumSize(900, 600);
-    _prepare_browser_profiles();
+    tray_notices_ = new TrayNotices(
+        this, [this] { _setup_system_tray(); },  // a notice before the deferred steps
+        [this] { restore_from_tray(); });
     _build_ui();
+    update_check_ = new UpdateCheck(this);
+    connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
             &OvelleWindow::_handle_update_check_result);
-    _apply_initial_browser_mode();
+    sessions_->show_initial_view();
+    // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
+    // would go to the first nav bar button, which then repaints the whole window on
+    // activation while the first page is still loading.
+    active_browser()->setFocus();
     _setup_window_keys();
     _schedule_finish_construction();
 
-    if (!startup_problem_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            _warn(QStringLiteral("Browser Profile Unavailable"), startup_problem_);
+    if (const auto& problem = sessions_->startup_problem()) {
+        QTimer::singleShot(0, this, [this, text = *problem] {
+            _warn(QStringLiteral("Browser Profile Unavailable"), text);
         });
     }
+}
+
+OvelleWindow::~OvelleWindow() {
+    // The sessions take their pages, views and profiles down in the order the engine needs.
+    delete sessions_;
+    sessions_ = nullptr;
 }
 
 // The engine sends the first page's requests and commits its answer on this thread, so any
@@ -63,33 +78,36 @@ void OvelleWindow::_schedule_finish_construction() {
 }
 
 void OvelleWindow::_finish_construction() {
-    if (construction_finished_) return;
+    // After Exit nothing more is built: the window is on its way out.
+    if (construction_finished_ || _force_exit) return;
     construction_finished_ = true;
     _setup_system_tray();
     _ensure_settings_page();
-    _ensure_private_browser();
+    sessions_->ensure_private_browser();
     _ensure_find_bar();
 }
 
-QWidget* OvelleWindow::_ensure_settings_page() {
+SettingsPage* OvelleWindow::_ensure_settings_page() {
     if (settings_page) return settings_page;
-    settings_page = _build_settings_page();
+    settings_page = new SettingsPage(pictures_.project_card);
+    connect(settings_page, &SettingsPage::theme_chosen, this, &OvelleWindow::apply_selected_theme);
+    connect(settings_page, &SettingsPage::session_toggle_clicked, this,
+            &OvelleWindow::toggle_browser_session_persistence);
+    connect(settings_page, &SettingsPage::clear_clicked, this,
+            &OvelleWindow::clear_browser_profile_data);
+    connect(settings_page, &SettingsPage::reset_clicked, this, &OvelleWindow::reset_all_data);
+    connect(settings_page, &SettingsPage::check_clicked, this, &OvelleWindow::check_for_updates);
+    connect(settings_page, &SettingsPage::install_clicked, this,
+            &OvelleWindow::install_available_update);
+    connect(settings_page, &SettingsPage::project_clicked, this,
+            &OvelleWindow::open_project_website);
+    connect(settings_page, &SettingsPage::back_clicked, this, &OvelleWindow::open_webui);
+    _populate_theme_combo();
+    _update_session_controls();
     pages->addWidget(settings_page);
     // Polished now, with the theme in force, so that its first opening costs nothing more.
     settings_page->ensurePolished();
     return settings_page;
-}
-
-OvelleWindow::~OvelleWindow() {
-    _release_update_relay();
-    // Pages and views go before the profiles they were made on; Qt's parent chain would
-    // destroy the profiles first, since they were created first.
-    delete persistent_page;
-    delete persistent_browser;
-    delete private_page;
-    delete private_browser;
-    delete persistent_profile;
-    delete private_profile;
 }
 
 void OvelleWindow::_build_ui() {
@@ -111,11 +129,6 @@ void OvelleWindow::_build_ui() {
     brand_icon->setObjectName("BrandIcon");
     brand_icon->setFixedSize(42, 42);
     brand_icon->setAlignment(Qt::AlignCenter);
-    pictures_ = pictures_loading_.get();
-    // From the decoded picture: QIcon(path) would decode the file again, on this thread.
-    if (!pictures_.app_icon.isNull()) setWindowIcon(QPixmap::fromImage(pictures_.app_icon));
-    if (!pictures_.brand_icon.isNull())
-        brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
     title->setObjectName("AppTitle");
     auto* subtitle = new QLabel(QStringLiteral("Virtual Assistant 2.0.1"), nav_bar);
@@ -144,8 +157,16 @@ void OvelleWindow::_build_ui() {
     auto* browser_layout = new QVBoxLayout(browser_page);
     browser_layout->setContentsMargins(0, 0, 0, 0);
     browser_layout->setSpacing(0);
-    _build_browser_views(browser_page);
+    // The profiles first: the engine starts while the pictures are still being decoded.
+    sessions_ = new BrowserSessions(settings, this, tray_notices_, browser_page);
+    connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
+
+    pictures_ = pictures_loading_.get();
+    // From the decoded picture: QIcon(path) would decode the file again, on this thread.
+    if (!pictures_.app_icon.isNull()) setWindowIcon(QPixmap::fromImage(pictures_.app_icon));
+    if (!pictures_.brand_icon.isNull())
+        brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
 
     central_layout->addWidget(nav_bar);
     central_layout->addWidget(pages, 1);
@@ -167,6 +188,7 @@ void OvelleWindow::_setup_system_tray() {
     tray_icon->setContextMenu(menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &OvelleWindow::_tray_activated);
     tray_icon->show();
+    tray_notices_->set_tray(tray_icon);
 }
 
 void OvelleWindow::restore_from_tray() {
@@ -198,9 +220,12 @@ void OvelleWindow::closeEvent(QCloseEvent* event) {
 void OvelleWindow::exit_application() {
     _force_exit = true;
     if (tray_icon) tray_icon->hide();
-    if (persistent_browser) persistent_browser->stop();
-    if (private_browser) private_browser->stop();
+    sessions_->stop();
     app->quit();
+}
+
+QWebEngineView* OvelleWindow::active_browser() const {
+    return sessions_->active_browser();
 }
 
 void OvelleWindow::refresh_page() {
@@ -224,20 +249,20 @@ void OvelleWindow::open_webui() {
     if (QWebEngineView* view = active_browser()) view->setFocus();  // keys go to the page again
 }
 
+void OvelleWindow::open_project_website() {
+    QDesktopServices::openUrl(QUrl(PROJECT_URL));
+}
+
 void OvelleWindow::_warn(const QString& title, const QString& text) {
     QMessageBox::warning(this, title, text);
 }
 
 bool OvelleWindow::_save_settings_or_warn() {
-    try {
-        save_settings(settings);
-        return true;
-    } catch (const SettingsSaveError& e) {
-        _warn(QStringLiteral("Settings Not Saved"),
-              QStringLiteral("Ovelle could not save its settings.\n\n%1")
-                  .arg(QString::fromStdString(e.what())));
-        return false;
-    }
+    const auto problem = save_settings(settings);
+    if (!problem) return true;
+    _warn(QStringLiteral("Settings Not Saved"),
+          QStringLiteral("Ovelle could not save its settings.\n\n%1").arg(*problem));
+    return false;
 }
 
 bool OvelleWindow::_store_setting(const char* key, json::Value value) {
@@ -246,6 +271,27 @@ bool OvelleWindow::_store_setting(const char* key, json::Value value) {
     if (_save_settings_or_warn()) return true;
     settings = before;
     return false;
+}
+
+void OvelleWindow::check_for_updates() {
+    _ensure_settings_page();
+    available_update.reset();
+    settings_page->show_update_checking();
+    update_check_->start();
+}
+
+void OvelleWindow::_handle_update_check_result(const UpdateCheckResult& result) {
+    _ensure_settings_page();
+    const auto* answer = std::get_if<UpdateCheckAnswer>(&result);
+    if (answer && answer->status == updater::UpdateStatus::update_available)
+        available_update = answer->info;
+    else
+        available_update.reset();
+    settings_page->show_update_result(result);
+}
+
+void OvelleWindow::install_available_update() {
+    QDesktopServices::openUrl(QUrl(PROJECT_URL));
 }
 
 }  // namespace ovelle

@@ -1,43 +1,34 @@
-// The main window: frame, tray, both browser sessions, the settings page and the update panel.
+// The main window: the frame with its nav bar, the tray icon, the keys and the deferred steps
+// of start-up, and the wiring between the collaborators that do the work (the browser sessions,
+// the settings page, the update check).
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
 #include <future>
-#include <memory>
 #include <optional>
-#include <variant>
 
 #include "app/storage/settings_mapping.h"
+#include "app/window/update_check.h"
 #include "app/window/window_pictures.h"
 #include "updater/update_info.h"
-#include "updater/version.h"
 
 class QApplication;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QWebEnginePage;
-class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 
 namespace ovelle {
 
-// What one update check hands to the GUI thread: a status code, or none for a failure...
-using UpdateCheckStatus = std::optional<updater::UpdateStatus>;
-// ...and with it the published release, or the failure's message.
-using UpdateCheckResult = std::variant<QString, updater::UpdateInfo>;
-
-struct UpdateCheckRelay;
+class BrowserSessions;
 class FindBar;
-class ZoomIndicator;
+class SettingsPage;
 class TrayNotices;
+class ZoomIndicator;
 
 class OvelleWindow : public QMainWindow {
     Q_OBJECT
@@ -80,11 +71,10 @@ public:
     void check_for_updates();
     void install_available_update();
 
-    // Points the window's update checks at another manifest; for tests only.
-    static void set_update_manifest_for_testing(const std::string& url,
-                                                const std::string& ca_bundle);
-    // Number of update workers that have not finished yet, in the whole process.
-    static int update_workers_in_flight();
+    // The collaborators.
+    BrowserSessions* sessions() const { return sessions_; }
+    UpdateCheck* update_check() const { return update_check_; }
+    TrayNotices* tray_notices() const { return tray_notices_; }
 
     QApplication* app = nullptr;
     SettingsMapping settings;
@@ -99,35 +89,12 @@ public:
     QPushButton* exit_button = nullptr;
     QStackedWidget* pages = nullptr;
     QWidget* browser_page = nullptr;
-    QWidget* settings_page = nullptr;
-
-    QWebEngineProfile* persistent_profile = nullptr;
-    QWebEngineProfile* private_profile = nullptr;
-    QStackedWidget* browser_stack = nullptr;
-    QWebEngineView* persistent_browser = nullptr;
-    QWebEnginePage* persistent_page = nullptr;
-    QWebEngineView* private_browser = nullptr;
-    QWebEnginePage* private_page = nullptr;
-
-    QComboBox* theme_combo = nullptr;
-    QLabel* session_status = nullptr;
-    QPushButton* session_toggle = nullptr;
-    QLabel* session_path = nullptr;
-    QPushButton* clear_browser_data_button = nullptr;
-    QPushButton* reset_data_button = nullptr;
-    QLabel* update_installed_version = nullptr;
-    QLabel* update_latest_version = nullptr;
-    QLabel* update_release_date = nullptr;
-    QLabel* update_status = nullptr;
-    QLabel* update_notes = nullptr;
-    QPushButton* check_updates_button = nullptr;
-    QPushButton* install_update_button = nullptr;
+    SettingsPage* settings_page = nullptr;  // built with the deferred steps, or when needed
     FindBar* find_bar = nullptr;
     ZoomIndicator* zoom_indicator = nullptr;
 
 signals:
-    void update_check_finished(const ovelle::UpdateCheckStatus& status,
-                               const ovelle::UpdateCheckResult& result);
+    void update_check_finished(const ovelle::UpdateCheckResult& result);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -135,45 +102,26 @@ protected:
 private:
     static constexpr int FINISH_DELAY_MS = 700;  // keeps the tray icon within a second
     static constexpr int AFTER_LOAD_MS = 100;
-    void _tray_activated(QSystemTrayIcon::ActivationReason reason);
-    void _update_session_controls();
-    bool _confirm_destructive_action(const QString& title, const QString& message,
-                                     const QString& confirm_text);
-    SettingsMapping _default_settings() const;
-    QString _saved_theme_path() const;
-    void _populate_theme_combo();
-    void _handle_update_check_result(const ovelle::UpdateCheckStatus& status,
-                                     const ovelle::UpdateCheckResult& result);
+
+    // Holds the user's input back while Clear or Reset takes the window's session apart.
+    class DataActionInProgress;
+
     void _build_ui();
     void _schedule_finish_construction();
     void _finish_construction();
-    QWidget* _build_settings_page();
-    QWidget* _ensure_settings_page();
+    SettingsPage* _ensure_settings_page();
     FindBar* _ensure_find_bar();
     void _setup_system_tray();
-
-    // With `directory_error`, a failure to create the profile's directories gives no profile
-    // and the reason; without it the profile is made over whatever directory there is.
-    QWebEngineProfile* _create_persistent_profile(QString* directory_error = nullptr);
-    void _prepare_browser_profiles();
-    QWebEngineProfile* _create_private_profile();
-    // Every profile the window ever makes, Clear's and Reset's rebuilds included, goes through
-    // here, and every view with its page is made by _make_browser_view.
-    void _configure_profile(QWebEngineProfile* profile);
-    QWebEngineView* _make_browser_view(QWebEngineProfile* profile, const QString& object_name,
-                                       QWebEnginePage** page);
-    void _build_browser_views(QWidget* browser_page);
-    void _ensure_private_browser();  // the off-the-record view, at index 1
-    void _apply_initial_browser_mode();
-    void _destroy_persistent_browser();
-    void _create_persistent_browser();
-    void _attach_persistent_view();  // a new view and page on persistent_profile, at index 0
-    void _retire_web_profile_directory();
-    void _show_view_for_session_setting();
-
-    // Every view gets the waiting page, Ctrl+wheel zoom and the stored zoom level.
-    void _adopt_browser_view(QWebEngineView* view);
+    void _tray_activated(QSystemTrayIcon::ActivationReason reason);
     void _setup_window_keys();
+
+    void _update_session_controls();
+    bool _confirm_destructive_action(const QString& title, const QString& message,
+                                     const QString& confirm_text);
+    QString _saved_theme_path() const;
+    void _populate_theme_combo();
+    void _handle_update_check_result(const ovelle::UpdateCheckResult& result);
+
     void _step_zoom(int direction);
     // Saves the level first; a failed save warns and keeps the old one.
     void _set_zoom(double factor);
@@ -185,21 +133,15 @@ private:
     bool _store_setting(const char* key, json::Value value);
     void _warn(const QString& title, const QString& text);
 
-    static void _run_update_check(std::shared_ptr<UpdateCheckRelay> relay);
-    void _release_update_relay();
-
-    std::shared_ptr<UpdateCheckRelay> update_relay_;
+    BrowserSessions* sessions_ = nullptr;
+    UpdateCheck* update_check_ = nullptr;
+    // Tells the user of download outcomes and shows web notifications.
+    TrayNotices* tray_notices_ = nullptr;
     // Decoding the pictures takes longer than building the widgets; it overlaps with the
     // start of the web engine instead.
     std::future<WindowPictures> pictures_loading_;
     WindowPictures pictures_;
-    QString startup_problem_;  // shown once the window is up
-    // Tells the user of download outcomes and shows web notifications.
-    TrayNotices* tray_notices_ = nullptr;
     bool construction_finished_ = false;
 };
 
 }  // namespace ovelle
-
-Q_DECLARE_METATYPE(ovelle::UpdateCheckStatus)
-Q_DECLARE_METATYPE(ovelle::UpdateCheckResult)

@@ -1,19 +1,16 @@
-// The settings page: five panels in one vertically scrolling column.
+#include "app/window/settings_page.h"
+
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QUrl>
+#include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
-#include "app/window/theme_list_model.h"
 
 namespace ovelle {
 namespace {
@@ -58,9 +55,9 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-QWidget* OvelleWindow::_build_settings_page() {
-    auto* page = new QWidget();
-    page->setObjectName("SettingsPage");
+SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWidget(parent) {
+    QWidget* page = this;
+    setObjectName("SettingsPage");
     auto* page_layout = new QVBoxLayout(page);
     page_layout->setContentsMargins(24, 24, 24, 24);
     page_layout->setSpacing(18);
@@ -68,10 +65,10 @@ QWidget* OvelleWindow::_build_settings_page() {
     auto* header = new QHBoxLayout();
     header->addWidget(label(QStringLiteral("Settings"), "SettingsTitle", page));
     header->addStretch();
-    QPushButton* back = button(QStringLiteral("Back"), "BackButton", page);
-    back->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
-    connect(back, &QPushButton::clicked, this, &OvelleWindow::open_webui);
-    header->addWidget(back);
+    back_button = button(QStringLiteral("Back"), "BackButton", page);
+    back_button->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
+    connect(back_button, &QPushButton::clicked, this, &SettingsPage::back_clicked);
+    header->addWidget(back_button);
     page_layout->addLayout(header);
 
     auto* scroll = new QScrollArea(page);
@@ -98,17 +95,15 @@ QWidget* OvelleWindow::_build_settings_page() {
     // opening the page slow with thousands of themes.
     theme_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     theme_combo->setMinimumContentsLength(24);
-    _populate_theme_combo();
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
-            [this](int) { apply_selected_theme(); });
+            [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
 
     QFrame* session_panel = panel(content, &l);
     l->addWidget(label(QStringLiteral("Browser Session"), "SettingsSectionTitle", session_panel));
     session_status = label(QString(), "SessionStatus", session_panel);
     session_toggle = button(QString(), "SessionToggleButton", session_panel);
-    connect(session_toggle, &QPushButton::clicked, this,
-            &OvelleWindow::toggle_browser_session_persistence);
+    connect(session_toggle, &QPushButton::clicked, this, &SettingsPage::session_toggle_clicked);
     auto* status_row = new QHBoxLayout();
     status_row->addWidget(session_status);
     status_row->addStretch();
@@ -130,8 +125,7 @@ QWidget* OvelleWindow::_build_settings_page() {
                        "SettingsHelp", session_panel, true));
     clear_browser_data_button =
         button(QStringLiteral("Clear Data"), "ClearBrowserDataButton", session_panel);
-    connect(clear_browser_data_button, &QPushButton::clicked, this,
-            &OvelleWindow::clear_browser_profile_data);
+    connect(clear_browser_data_button, &QPushButton::clicked, this, &SettingsPage::clear_clicked);
     l->addLayout(right_aligned_row({clear_browser_data_button}));
 
     QFrame* reset_panel = panel(content, &l);
@@ -144,7 +138,7 @@ QWidget* OvelleWindow::_build_settings_page() {
                                       "data after the reset. This action cannot be undone."),
                        "SettingsHelp", reset_panel, true));
     reset_data_button = button(QStringLiteral("Reset To Default"), "ResetDataButton", reset_panel);
-    connect(reset_data_button, &QPushButton::clicked, this, &OvelleWindow::reset_all_data);
+    connect(reset_data_button, &QPushButton::clicked, this, &SettingsPage::reset_clicked);
     l->addLayout(right_aligned_row({reset_data_button}));
 
     QFrame* update_panel = panel(content, &l);
@@ -174,9 +168,8 @@ QWidget* OvelleWindow::_build_settings_page() {
     install_update_button =
         button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
     install_update_button->setEnabled(false);
-    connect(check_updates_button, &QPushButton::clicked, this, &OvelleWindow::check_for_updates);
-    connect(install_update_button, &QPushButton::clicked, this,
-            &OvelleWindow::install_available_update);
+    connect(check_updates_button, &QPushButton::clicked, this, &SettingsPage::check_clicked);
+    connect(install_update_button, &QPushButton::clicked, this, &SettingsPage::install_clicked);
     l->addLayout(right_aligned_row({check_updates_button, install_update_button}));
 
     QFrame* project_card = panel(content, &l, 14);
@@ -201,8 +194,7 @@ QWidget* OvelleWindow::_build_settings_page() {
     image->setObjectName("ProjectCardImage");
     image->setFixedSize(340, 220);
     image->setAlignment(Qt::AlignCenter);
-    if (!pictures_.project_card.isNull())
-        image->setPixmap(QPixmap::fromImage(pictures_.project_card));
+    if (!project_picture.isNull()) image->setPixmap(QPixmap::fromImage(project_picture));
     media_layout->addWidget(image);
     body_layout->addWidget(media, 0, Qt::AlignTop);
 
@@ -220,10 +212,10 @@ QWidget* OvelleWindow::_build_settings_page() {
                                                 "and everyday assisted workflows."),
                                  "ProjectCardDescription", text_column, true));
     text_layout->addStretch();
-    QPushButton* open_project =
+    project_button =
         button(QStringLiteral("Open Project  \u2192"), "ProjectCardButton", text_column);
-    connect(open_project, &QPushButton::clicked, this, &OvelleWindow::open_project_website);
-    text_layout->addLayout(right_aligned_row({open_project}));
+    connect(project_button, &QPushButton::clicked, this, &SettingsPage::project_clicked);
+    text_layout->addLayout(right_aligned_row({project_button}));
     body_layout->addWidget(text_column, 1);
     l->addWidget(body);
 
@@ -232,13 +224,91 @@ QWidget* OvelleWindow::_build_settings_page() {
     content_layout->addStretch();
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
-
-    _update_session_controls();
-    return page;
 }
 
-void OvelleWindow::open_project_website() {
-    QDesktopServices::openUrl(QUrl(PROJECT_URL));
+void SettingsPage::set_themes(std::vector<ThemeListModel::Entry> entries, int current) {
+    theme_combo->blockSignals(true);
+    // Replaces every entry at once: the clear and the appends of the old list in one step.
+    static_cast<ThemeListModel*>(theme_combo->model())->set_entries(std::move(entries));
+    theme_combo->setCurrentIndex(current);
+    theme_combo->blockSignals(false);
+}
+
+QString SettingsPage::chosen_theme() const {
+    if (theme_combo->currentIndex() < 0) return {};
+    return theme_combo->currentData().toString();
+}
+
+void SettingsPage::show_session_state(bool persistent) {
+    if (persistent) {
+        session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
+        session_toggle->setText(QStringLiteral("Disable"));
+        session_toggle->setProperty("sessionState", QStringLiteral("enabled"));
+        session_path->setText(QStringLiteral("Profile: ") + paths().WEB_PROFILE_DIR);
+    } else {
+        session_status->setText(QStringLiteral("Persistent session storage: Disabled"));
+        session_toggle->setText(QStringLiteral("Enable"));
+        session_toggle->setProperty("sessionState", QStringLiteral("disabled"));
+        session_path->setText(QStringLiteral("Profile: Off-the-record / memory only"));
+    }
+    session_toggle->style()->unpolish(session_toggle);
+    session_toggle->style()->polish(session_toggle);
+}
+
+void SettingsPage::set_actions_enabled(bool enabled) {
+    for (QPushButton* b :
+         {session_toggle, clear_browser_data_button, reset_data_button, back_button})
+        b->setEnabled(enabled);
+}
+
+void SettingsPage::show_update_checking() {
+    install_update_button->setEnabled(false);
+    check_updates_button->setEnabled(false);
+    check_updates_button->setText(QStringLiteral("Checking..."));
+    update_latest_version->setText(QStringLiteral("Latest Version: Checking..."));
+    update_release_date->setText(QStringLiteral("Release Date: Checking..."));
+    update_status->setText(QStringLiteral("Status: Contacting update server..."));
+    update_notes->setText(QStringLiteral("Release Notes: Checking..."));
+}
+
+void SettingsPage::show_update_result(const UpdateCheckResult& result) {
+    check_updates_button->setEnabled(true);
+    check_updates_button->setText(QStringLiteral("Check For Updates"));
+    if (const auto* failed = std::get_if<UpdateCheckFailed>(&result)) {
+        update_latest_version->setText(QStringLiteral("Latest Version: Unavailable"));
+        update_release_date->setText(QStringLiteral("Release Date: Unavailable"));
+        update_status->setText(QStringLiteral("Status: Update check failed. ") + failed->message);
+        update_notes->setText(QStringLiteral("Release Notes: Unavailable"));
+        install_update_button->setEnabled(false);
+        return;
+    }
+    const auto& answer = std::get<UpdateCheckAnswer>(result);
+    const QString version = QString::fromStdString(answer.info.version());
+    const QString date = QString::fromStdString(answer.info.release_date());
+    const QString notes = QString::fromStdString(answer.info.notes());
+    update_latest_version->setText(QStringLiteral("Latest Version: ") + version);
+    update_release_date->setText(QStringLiteral("Release Date: ") +
+                                 (date.isEmpty() ? QStringLiteral("Not provided") : date));
+    QString text;
+    switch (answer.status) {
+        case updater::UpdateStatus::update_available:
+            text = QStringLiteral(
+                       "Status: Update available. Ovelle %1 is newer than the installed %2.")
+                       .arg(version, APP_VERSION);
+            break;
+        case updater::UpdateStatus::development_version:
+            text = QStringLiteral(
+                "Status: This installed version is newer than the currently "
+                "published release.");
+            break;
+        case updater::UpdateStatus::up_to_date:
+            text = QStringLiteral("Status: Ovelle is up to date.");
+            break;
+    }
+    install_update_button->setEnabled(answer.status == updater::UpdateStatus::update_available);
+    update_status->setText(text);
+    update_notes->setText(QStringLiteral("Release Notes: ") +
+                          (notes.isEmpty() ? QStringLiteral("No release notes provided.") : notes));
 }
 
 }  // namespace ovelle

@@ -1,25 +1,23 @@
-// The Software Update panel: a manual check on a worker thread and its outcome.
-#include <QDesktopServices>
-#include <QLabel>
-#include <QPushButton>
-#include <QUrl>
+#include "app/window/update_check.h"
+
+#include <QTimer>
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
 #include "updater/manifest_client.h"
 
 namespace ovelle {
 
-// The hand-over between a worker and the window. The window clears `window` in its
-// destructor while holding the mutex, and a worker emits only while holding it, so a result
-// can never reach a window that is gone. Workers share it, so it outlives the window.
+// The hand-over between a worker and its check. The check clears `check` in its destructor
+// while holding the mutex, and a worker emits only while holding it, so a result can never
+// reach a check that is gone. Workers share it, so it outlives the check.
 struct UpdateCheckRelay {
     std::mutex mutex;
-    OvelleWindow* window = nullptr;
+    UpdateCheck* check = nullptr;
 };
 
 namespace {
@@ -37,45 +35,7 @@ CheckTarget& check_target() {
     return target;
 }
 
-}  // namespace
-
-void OvelleWindow::set_update_manifest_for_testing(const std::string& url,
-                                                   const std::string& ca_bundle) {
-    std::lock_guard<std::mutex> lock(check_target().mutex);
-    check_target().url = url;
-    check_target().options.ca_bundle = ca_bundle;
-}
-
-int OvelleWindow::update_workers_in_flight() {
-    return g_workers_in_flight.load();
-}
-
-void OvelleWindow::_release_update_relay() {
-    if (!update_relay_) return;
-    std::lock_guard<std::mutex> lock(update_relay_->mutex);
-    update_relay_->window = nullptr;
-}
-
-void OvelleWindow::check_for_updates() {
-    _ensure_settings_page();
-    available_update.reset();
-    install_update_button->setEnabled(false);
-    check_updates_button->setEnabled(false);
-    check_updates_button->setText(QStringLiteral("Checking..."));
-    update_latest_version->setText(QStringLiteral("Latest Version: Checking..."));
-    update_release_date->setText(QStringLiteral("Release Date: Checking..."));
-    update_status->setText(QStringLiteral("Status: Contacting update server..."));
-    update_notes->setText(QStringLiteral("Release Notes: Checking..."));
-
-    if (!update_relay_) {
-        update_relay_ = std::make_shared<UpdateCheckRelay>();
-        update_relay_->window = this;
-    }
-    ++g_workers_in_flight;
-    std::thread(&OvelleWindow::_run_update_check, update_relay_).detach();
-}
-
-void OvelleWindow::_run_update_check(std::shared_ptr<UpdateCheckRelay> relay) {
+UpdateCheckResult fetch_and_compare() {
     std::string url;
     updater::FetchOptions options;
     {
@@ -83,78 +43,63 @@ void OvelleWindow::_run_update_check(std::shared_ptr<UpdateCheckRelay> relay) {
         url = check_target().url;
         options = check_target().options;
     }
-    UpdateCheckStatus status;
-    UpdateCheckResult result;
     try {
-        auto [code, info] = updater::check_for_update(APP_VERSION.toStdString(), url, options);
-        status = code;
-        result = std::move(info);
+        auto [status, info] = updater::check_for_update(APP_VERSION.toStdString(), url, options);
+        return UpdateCheckAnswer{status, std::move(info)};
     } catch (const updater::UpdateError& e) {
-        result = QString::fromStdString(e.what());
+        return UpdateCheckFailed{QString::fromStdString(e.what())};
     } catch (const std::exception& e) {
-        result =
-            QStringLiteral("Unexpected update check error: ") + QString::fromStdString(e.what());
+        return UpdateCheckFailed{QStringLiteral("Unexpected update check error: ") +
+                                 QString::fromStdString(e.what())};
     } catch (...) {
-        result = QStringLiteral("Unexpected update check error: unknown failure");
+        return UpdateCheckFailed{QStringLiteral("Unexpected update check error: unknown failure")};
     }
+}
+
+}  // namespace
+
+UpdateCheck::UpdateCheck(QObject* parent)
+    : QObject(parent), relay_(std::make_shared<UpdateCheckRelay>()) {
+    qRegisterMetaType<UpdateCheckResult>();
+    relay_->check = this;
+}
+
+UpdateCheck::~UpdateCheck() {
+    std::lock_guard<std::mutex> lock(relay_->mutex);
+    relay_->check = nullptr;
+}
+
+void UpdateCheck::set_manifest_for_testing(const std::string& url, const std::string& ca_bundle) {
+    std::lock_guard<std::mutex> lock(check_target().mutex);
+    check_target().url = url;
+    check_target().options.ca_bundle = ca_bundle;
+}
+
+int UpdateCheck::workers_in_flight() {
+    return g_workers_in_flight.load();
+}
+
+void UpdateCheck::start() {
+    ++g_workers_in_flight;
+    try {
+        std::thread(&UpdateCheck::_run, relay_).detach();
+    } catch (const std::system_error& e) {
+        --g_workers_in_flight;
+        // Told from the event loop, as a worker's result would be.
+        const UpdateCheckFailed failed{QStringLiteral("Cannot start the update check: %1")
+                                           .arg(QString::fromLocal8Bit(e.code().message()))};
+        QTimer::singleShot(0, this, [this, failed] { emit finished(failed); });
+    }
+}
+
+void UpdateCheck::_run(std::shared_ptr<UpdateCheckRelay> relay) {
+    const UpdateCheckResult result = fetch_and_compare();
     {
         std::lock_guard<std::mutex> lock(relay->mutex);
-        // Emitting from this thread queues the call to the window's thread.
-        if (relay->window) emit relay->window->update_check_finished(status, result);
+        // Emitting from this thread queues the call to the check's thread.
+        if (relay->check) emit relay->check->finished(result);
     }
     --g_workers_in_flight;
-}
-
-void OvelleWindow::_handle_update_check_result(const UpdateCheckStatus& status,
-                                               const UpdateCheckResult& result) {
-    _ensure_settings_page();
-    check_updates_button->setEnabled(true);
-    check_updates_button->setText(QStringLiteral("Check For Updates"));
-    if (!status) {
-        update_latest_version->setText(QStringLiteral("Latest Version: Unavailable"));
-        update_release_date->setText(QStringLiteral("Release Date: Unavailable"));
-        const QString* message = std::get_if<QString>(&result);
-        update_status->setText(QStringLiteral("Status: Update check failed. ") +
-                               (message ? *message : QString()));
-        update_notes->setText(QStringLiteral("Release Notes: Unavailable"));
-        return;
-    }
-    const auto& info = std::get<updater::UpdateInfo>(result);
-    const QString version = QString::fromStdString(info.version());
-    const QString date = QString::fromStdString(info.release_date());
-    const QString notes = QString::fromStdString(info.notes());
-    update_latest_version->setText(QStringLiteral("Latest Version: ") + version);
-    update_release_date->setText(QStringLiteral("Release Date: ") +
-                                 (date.isEmpty() ? QStringLiteral("Not provided") : date));
-    QString text;
-    switch (*status) {
-        case updater::UpdateStatus::update_available:
-            available_update = info;
-            install_update_button->setEnabled(true);
-            text = QStringLiteral(
-                       "Status: Update available. Ovelle %1 is newer than the installed %2.")
-                       .arg(version, APP_VERSION);
-            break;
-        case updater::UpdateStatus::development_version:
-            available_update.reset();
-            install_update_button->setEnabled(false);
-            text = QStringLiteral(
-                "Status: This installed version is newer than the currently "
-                "published release.");
-            break;
-        case updater::UpdateStatus::up_to_date:
-            available_update.reset();
-            install_update_button->setEnabled(false);
-            text = QStringLiteral("Status: Ovelle is up to date.");
-            break;
-    }
-    update_status->setText(text);
-    update_notes->setText(QStringLiteral("Release Notes: ") +
-                          (notes.isEmpty() ? QStringLiteral("No release notes provided.") : notes));
-}
-
-void OvelleWindow::install_available_update() {
-    QDesktopServices::openUrl(QUrl(PROJECT_URL));
 }
 
 }  // namespace ovelle

@@ -1,4 +1,4 @@
-// The window's keys and the helpers every web view gets: the waiting page, zoom and find.
+// The window's keys, the find bar and zoom.
 #include <QKeySequence>
 #include <QLayout>
 #include <QPushButton>
@@ -7,29 +7,20 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/window/browser_sessions.h"
 #include "app/window/find_bar.h"
 #include "app/window/ovelle_window.h"
-#include "app/web/waiting_page.h"
+#include "app/window/settings_page.h"
 #include "app/window/zoom.h"
 
 namespace ovelle {
-
-void OvelleWindow::_adopt_browser_view(QWebEngineView* view) {
-    new ServerWaiter(view);
-    new ZoomWheelFilter(view, [this](int direction) { _step_zoom(direction); });
-    // A new view (at start-up, or rebuilt by Clear or Reset) and the other one both show the
-    // level the settings hold now; Reset has just put the defaults there.
-    const double factor = stored_zoom_factor(settings);
-    for (QWebEngineView* v : {view, persistent_browser, private_browser})
-        if (v) v->setZoomFactor(factor);
-}
 
 // Built with the deferred steps, or by the first key that needs it.
 FindBar* OvelleWindow::_ensure_find_bar() {
     if (find_bar) return find_bar;
     find_bar = new FindBar([this] { return active_browser(); }, browser_page);
     browser_page->layout()->addWidget(find_bar);
-    connect(browser_stack, &QStackedWidget::currentChanged, find_bar,
+    connect(sessions_->browser_stack(), &QStackedWidget::currentChanged, find_bar,
             &FindBar::active_view_changed);
     return find_bar;
 }
@@ -119,8 +110,7 @@ void OvelleWindow::_set_zoom(double factor) {
     const double current = stored_zoom_factor(settings);
     if (factor != current) {
         if (!_store_setting(ZOOM_KEY, factor)) return;  // the views keep the old level
-        for (QWebEngineView* view : {persistent_browser, private_browser})
-            if (view) view->setZoomFactor(factor);
+        sessions_->set_zoom_factor(factor);
     }
     if (zoom_indicator) zoom_indicator->show_level(factor);
 }

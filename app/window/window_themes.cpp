@@ -1,13 +1,12 @@
 // Which theme is in force, the theme selector and applying the user's choice.
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
-#include "app/window/theme_list_model.h"
 #include "app/storage/themes.h"
+#include "app/window/ovelle_window.h"
+#include "app/window/settings_page.h"
+#include "app/window/theme_list_model.h"
 
 namespace ovelle {
 QString OvelleWindow::_saved_theme_path() const {
@@ -15,8 +14,7 @@ QString OvelleWindow::_saved_theme_path() const {
 }
 
 void OvelleWindow::_populate_theme_combo() {
-    if (!theme_combo) return;  // the settings page fills it when it is built
-    theme_combo->blockSignals(true);
+    if (!settings_page) return;  // the settings page fills it when it is built
     const QStringList themes = discover_themes();
     const QString current = tidy_theme_path(current_theme);
     const QString fallback = tidy_theme_path(paths().DEFAULT_THEME);
@@ -31,28 +29,25 @@ void OvelleWindow::_populate_theme_combo() {
         if (default_index < 0 && tidy == fallback) default_index = static_cast<int>(entries.size());
         entries.push_back({theme_display_name(theme), theme});
     }
-    // Replaces every entry at once: the clear and the appends of the old list in one step.
-    static_cast<ThemeListModel*>(theme_combo->model())->set_entries(std::move(entries));
-    if (current_index >= 0) {
-        theme_combo->setCurrentIndex(current_index);
-    } else if (default_index >= 0) {
-        theme_combo->setCurrentIndex(default_index);
-    } else {
-        theme_combo->setCurrentIndex(theme_combo->count() > 0 ? 0 : -1);
-    }
-    theme_combo->blockSignals(false);
+    int index = current_index >= 0 ? current_index : default_index;
+    if (index < 0) index = entries.empty() ? -1 : 0;
+    settings_page->set_themes(std::move(entries), index);
 }
 
 void OvelleWindow::apply_selected_theme() {
-    if (!theme_combo) return;
-    const QString chosen = theme_combo->currentData().toString();
-    if (theme_combo->currentIndex() < 0 || chosen.isEmpty()) return;
+    if (!settings_page) return;
+    const QString chosen = settings_page->chosen_theme();
+    if (chosen.isEmpty()) return;
     const QString text = load_stylesheet(chosen);
     if (text.isEmpty()) return;
+    // Saved first: a theme that could not be saved is not put in force, and the selector
+    // goes back to the one that is.
+    if (!_store_setting(THEME_KEY, relative_to_root(chosen).toStdString())) {
+        _populate_theme_combo();
+        return;
+    }
     app->setStyleSheet(text);
     current_theme = chosen;
-    settings.set(THEME_KEY, relative_to_root(chosen).toStdString());
-    _save_settings_or_warn();
 }
 
 }  // namespace ovelle

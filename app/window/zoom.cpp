@@ -1,8 +1,6 @@
 #include "app/window/zoom.h"
 
-#include <QChildEvent>
 #include <QEvent>
-#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +11,6 @@ namespace ovelle {
 namespace {
 constexpr double EPSILON = 1e-6;
 constexpr int INDICATOR_MS = 1500;
-constexpr int WHEEL_NOTCH = 120;
 }  // namespace
 
 const std::vector<double>& zoom_steps() {
@@ -85,29 +82,6 @@ void ZoomIndicator::place() {
 bool ZoomIndicator::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
     return QLabel::eventFilter(watched, event);
-}
-
-ZoomWheelFilter::ZoomWheelFilter(QWidget* view, std::function<void(int)> zoom)
-    : QObject(view), zoom_(std::move(zoom)) {
-    view->installEventFilter(this);
-    for (QObject* child : view->children()) child->installEventFilter(this);
-}
-
-bool ZoomWheelFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ChildAdded && watched == parent()) {
-        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-        return false;
-    }
-    if (event->type() != QEvent::Wheel) return false;
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
-    pending_delta_ += wheel->angleDelta().y();
-    while (std::abs(pending_delta_) >= WHEEL_NOTCH) {
-        const int direction = pending_delta_ > 0 ? 1 : -1;
-        pending_delta_ -= direction * WHEEL_NOTCH;
-        zoom_(direction);
-    }
-    return true;
 }
 
 }  // namespace ovelle

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <functional>
 #include <vector>
 
 #include "app/storage/settings_mapping.h"
@@ -40,21 +39,6 @@ private:
     void place();
     bool eventFilter(QObject* watched, QEvent* event) override;
     QTimer hide_timer_;
-};
-
-// Turns Ctrl+wheel over a view into zoom steps (whole notches; a touchpad's small deltas add
-// up). The engine's own Ctrl+wheel zoom uses other steps, so it never sees these events.
-class ZoomWheelFilter : public QObject {
-    Q_OBJECT
-
-public:
-    // Watches `view` and every child it gets (the engine replaces its render widget).
-    ZoomWheelFilter(QWidget* view, std::function<void(int direction)> zoom);
-
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    std::function<void(int)> zoom_;
-    int pending_delta_ = 0;
 };
 
 }  // namespace ovelle

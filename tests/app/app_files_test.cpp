@@ -96,7 +96,7 @@ TEST_F(SettingsFile, SharedVectorsThroughLoadAndSave) {
         const SettingsMapping settings = load_settings();
         EXPECT_EQ(read_file(paths().SETTINGS_FILE), original) << "loading changed the file";
         EXPECT_EQ(session_setting(settings), o.find("session")->as_bool());
-        save_settings(settings);
+        EXPECT_EQ(save_settings(settings), std::nullopt);
         EXPECT_EQ(read_file(paths().SETTINGS_FILE).toStdString(), o.find("saved")->as_string())
             << "file: " << o.find("file_hex")->as_string();
     }
@@ -118,7 +118,7 @@ TEST_F(SettingsFile, ZoomChangeThroughTheSharedVectors) {
         for (const auto& [factor, spelled] : levels) {
             SettingsMapping settings = load_settings();
             settings.set(ZOOM_KEY, factor);
-            save_settings(settings);
+            ASSERT_EQ(save_settings(settings), std::nullopt);
             std::string expected = o.find("saved")->as_string();
             expected.replace(expected.size() - 3, 3,
                              std::string(",\n  \"zoom_factor\": ") + spelled + "\n}\n");
@@ -144,7 +144,7 @@ TEST_F(SettingsFile, MissingOrUnreadableFileGivesDefaults) {
 TEST_F(SettingsFile, SaveCreatesAMissingDataDirectory) {
     SettingsMapping settings = load_settings();
     settings.set("extra", "caf\xC3\xA9");
-    save_settings(settings);
+    ASSERT_EQ(save_settings(settings), std::nullopt);
     EXPECT_EQ(
         read_file(paths().SETTINGS_FILE),
         "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\",\n"
@@ -153,23 +153,16 @@ TEST_F(SettingsFile, SaveCreatesAMissingDataDirectory) {
 
 TEST_F(SettingsFile, FailuresReachTheCallerAndKeepWhatWasThere) {
     write_file(paths().DATA_DIR, "not a directory");
-    try {
-        save_settings(load_settings());
-        FAIL() << "no error";
-    } catch (const SettingsSaveError& e) {
-        EXPECT_NE(std::string(e.what()).find(paths().DATA_DIR.toStdString()), std::string::npos);
-    }
+    auto error = save_settings(load_settings());
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_TRUE(error->contains(paths().DATA_DIR)) << error->toStdString();
     EXPECT_EQ(read_file(paths().DATA_DIR), "not a directory");
 
     QFile::remove(paths().DATA_DIR);
     QDir().mkpath(paths().SETTINGS_FILE + "/keep");
-    try {
-        save_settings(load_settings());
-        FAIL() << "no error";
-    } catch (const SettingsSaveError& e) {
-        EXPECT_NE(std::string(e.what()).find(paths().SETTINGS_FILE.toStdString()),
-                  std::string::npos);
-    }
+    error = save_settings(load_settings());
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_TRUE(error->contains(paths().SETTINGS_FILE)) << error->toStdString();
     EXPECT_TRUE(QFileInfo(paths().SETTINGS_FILE + "/keep").isDir());
 }
 
@@ -188,7 +181,7 @@ TEST_F(SettingsFile, FullDiskKeepsTheOldFileAndReportsTheFailure) {
                 return "skip: cannot mount a tmpfs: " + std::string(std::strerror(errno));
             SettingsMapping settings = load_settings();
             settings.set("extra", "kept");
-            save_settings(settings);
+            if (save_settings(settings)) return "the first save failed";
             const QByteArray before = read_file(paths().SETTINGS_FILE);
 
             QFile filler(at("filler"));
@@ -203,15 +196,11 @@ TEST_F(SettingsFile, FullDiskKeepsTheOldFileAndReportsTheFailure) {
             // Without room, a small file that the save file would only buffer; with some,
             // one larger than the room.
             if (room > 0) settings.set("payload", std::string(100000, 'p'));
-            try {
-                save_settings(settings);
-                return "the save on a full disk did not fail";
-            } catch (const SettingsSaveError& e) {
-                const std::string what = e.what();
-                if (what.find(paths().SETTINGS_FILE.toStdString()) == std::string::npos ||
-                    what.find(std::strerror(ENOSPC)) == std::string::npos)
-                    return "unexpected message: " + what;
-            }
+            const auto error = save_settings(settings);
+            if (!error) return "the save on a full disk did not fail";
+            if (!error->contains(paths().SETTINGS_FILE) ||
+                !error->contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                return "unexpected message: " + error->toStdString();
             if (read_file(paths().SETTINGS_FILE) != before) return "the old file changed";
             const QStringList left = QDir(paths().DATA_DIR).entryList(QDir::Files | QDir::Hidden);
             if (left != QStringList{"settings.json"})
@@ -234,7 +223,7 @@ TEST_F(SettingsFile, KilledDuringSavesLeavesTheOldOrTheNewMapping) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i) save_settings(i % 2 ? second : first);
+            for (int i = 0;; ++i) (void)save_settings(i % 2 ? second : first);
         }
         usleep(static_cast<useconds_t>(2000 + random() % 30000));
         kill(child, SIGKILL);

@@ -8,6 +8,7 @@
 #include "app/storage/paths.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_page.h"
+#include "app/web/web_ui.h"
 #include "app/window/zoom.h"
 
 namespace {

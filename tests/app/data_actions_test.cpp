@@ -22,12 +22,17 @@ class DataActionsTest : public WindowTestCase {
     QStringList immutable_files;
 
     void expect_two_views_and_two_profiles() {
-        QCOMPARE(window->browser_stack->count(), 2);
-        QCOMPARE(window->browser_stack->widget(0), window->persistent_browser);
-        QCOMPARE(window->browser_stack->widget(1), window->private_browser);
-        QCOMPARE(window->persistent_browser->objectName(), QStringLiteral("WebViewPersistent"));
-        QCOMPARE(window->persistent_page->parent(), window->persistent_browser);
-        QCOMPARE(window->persistent_page->profile(), window->persistent_profile);
+        QCOMPARE(window->sessions()->browser_stack()->count(), 2);
+        QCOMPARE(window->sessions()->browser_stack()->widget(0),
+                 window->sessions()->persistent_browser());
+        QCOMPARE(window->sessions()->browser_stack()->widget(1),
+                 window->sessions()->private_browser());
+        QCOMPARE(window->sessions()->persistent_browser()->objectName(),
+                 QStringLiteral("WebViewPersistent"));
+        QCOMPARE(window->sessions()->persistent_browser()->page()->parent(),
+                 window->sessions()->persistent_browser());
+        QCOMPARE(window->sessions()->persistent_browser()->page()->profile(),
+                 window->sessions()->persistent_profile());
         QCOMPARE(window->findChildren<QWebEngineProfile*>().size(), 2);
     }
 
@@ -68,7 +73,7 @@ private slots:
         root->write("data/settings.json", "{\"theme\": \"assets/css/light.qss\", \"x\": 1}");
         window = open_window();
         root->write("data/web_profile/storage/marker", "kept");
-        QWebEngineView* before = window->persistent_browser;
+        QWebEngineView* before = window->sessions()->persistent_browser();
         const MessageBoxAnswerer::Answer answers[] = {
             MessageBoxAnswerer::press("Cancel"), MessageBoxAnswerer::key(Qt::Key_Escape),
             MessageBoxAnswerer::key(Qt::Key_Return), MessageBoxAnswerer::close_window()};
@@ -93,7 +98,7 @@ private slots:
                          ovelle::paths().WEB_PROFILE_DIR);
             QCOMPARE(sorted(box.buttons), (QStringList{"Cancel", "Clear Data"}));
         }
-        QCOMPARE(window->persistent_browser, before);
+        QCOMPARE(window->sessions()->persistent_browser(), before);
         QCOMPARE(root->read("data/web_profile/storage/marker"), QByteArray("kept"));
         QCOMPARE(root->read("data/settings.json"),
                  QByteArray("{\"theme\": \"assets/css/light.qss\", \"x\": 1}"));
@@ -102,8 +107,8 @@ private slots:
     void clear_in_the_persistent_view_reopens_its_address_signed_out() {
         window = open_window();
         wait_for_load_after(0);
-        sign_in(window->persistent_browser, *webui, "ada");
-        const QUrl address = window->persistent_browser->url();
+        sign_in(window->sessions()->persistent_browser(), *webui, "ada");
+        const QUrl address = window->sessions()->persistent_browser()->url();
         window->open_settings();
         boxes->then(MessageBoxAnswerer::press("Clear Data"));
         int before = webui->loads();
@@ -114,8 +119,8 @@ private slots:
                  QStringLiteral("The data/web_profile directory has been reset."));
         QCOMPARE(boxes->seen()[1].icon, QMessageBox::Information);
         expect_two_views_and_two_profiles();
-        QCOMPARE(window->active_browser(), window->persistent_browser);
-        QCOMPARE(window->persistent_browser->url(), address);
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        QCOMPARE(window->sessions()->persistent_browser()->url(), address);
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
         wait_for_load_after(before);
         QCOMPARE(webui->last_load().signed_in_as, std::string());
@@ -123,7 +128,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(ovelle::paths().DATA_DIR + "/web_profile.old"));
 
         // A new login on the fresh profile survives a restart.
-        sign_in(window->persistent_browser, *webui, "bea");
+        sign_in(window->sessions()->persistent_browser(), *webui, "bea");
         close_window(window);
         before = webui->loads();
         window = open_window();
@@ -135,14 +140,14 @@ private slots:
         root->write("data/settings.json", "{\"browser_session_persistence\": false}");
         window = open_window();
         wait_for_load_after(0);
-        QWebEngineView* shown = window->private_browser;
+        QWebEngineView* shown = window->sessions()->private_browser();
         const QUrl address("http://127.0.0.1:8080/?private=1");
         shown->setUrl(address);
         boxes->then(MessageBoxAnswerer::press("Clear Data"));
         window->clear_browser_profile_data();
         QCOMPARE(window->active_browser(), shown);
         QCOMPARE(shown->url(), address);
-        QCOMPARE(window->persistent_browser->url(), address);
+        QCOMPARE(window->sessions()->persistent_browser()->url(), address);
         expect_two_views_and_two_profiles();
     }
 
@@ -173,8 +178,8 @@ private slots:
                     "\"extra\": [1, 2]}");
         window = open_window();
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/light.qss")));
-        QCOMPARE(window->active_browser(), window->private_browser);
-        window->private_browser->setUrl(QUrl("http://127.0.0.1:8080/?somewhere"));
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
+        window->sessions()->private_browser()->setUrl(QUrl("http://127.0.0.1:8080/?somewhere"));
         root->write("data/web_profile/storage/marker", "gone soon");
         root->write("data.old/leftover", "x");
         window->open_settings();
@@ -191,11 +196,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(root->at("data.old")));
         QCOMPARE(window->current_theme, ovelle::paths().DEFAULT_THEME);
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/default.qss")));
-        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Default"));
-        QCOMPARE(window->active_browser(), window->persistent_browser);
-        QCOMPARE(window->persistent_browser->url(), QUrl(ovelle::WEBUI_URL));
-        QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
-        QCOMPARE(window->session_status->text(),
+        QCOMPARE(window->settings_page->theme_combo->currentText(), QStringLiteral("Default"));
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        QCOMPARE(window->sessions()->persistent_browser()->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->sessions()->private_browser()->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->settings_page->session_status->text(),
                  QStringLiteral("Persistent session storage: Enabled"));
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
         expect_two_views_and_two_profiles();
@@ -238,15 +243,15 @@ private slots:
                                                      : ovelle::paths().WEB_PROFILE_DIR));
         expect_two_views_and_two_profiles();
         // Controls and view still agree with the setting, which the failure left untouched.
-        QCOMPARE(window->active_browser(), window->private_browser);
-        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
+        QCOMPARE(window->settings_page->session_toggle->property("sessionState").toString(),
                  QStringLiteral("disabled"));
 
         // Everything still works afterwards.
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
         immutable_files.clear();
         window->toggle_browser_session_persistence();
-        QCOMPARE(window->active_browser(), window->persistent_browser);
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
         boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));
         reset ? window->reset_all_data() : window->clear_browser_profile_data();
         QCOMPARE(boxes->seen().back().icon, QMessageBox::Information);
@@ -255,9 +260,9 @@ private slots:
 
     void exit_during_the_teardown_copes_with_absent_views() {
         window = open_window();
-        QObject::connect(window->persistent_browser, &QObject::destroyed, qApp, [w = window.get()] {
-            QTimer::singleShot(0, w, [w] { w->exit_application(); });
-        });
+        QObject::connect(
+            window->sessions()->persistent_browser(), &QObject::destroyed, qApp,
+            [w = window.get()] { QTimer::singleShot(0, w, [w] { w->exit_application(); }); });
         boxes->then(MessageBoxAnswerer::press("Clear Data"));
         window->clear_browser_profile_data();
         QVERIFY(window->_force_exit);

@@ -121,8 +121,8 @@ private slots:
         DiskFiller filler(root->at("filler"));
         QVERIFY(filler.full());
         if (action == "theme") {
-            const int other = window->theme_combo->currentIndex() == 0 ? 1 : 0;
-            window->theme_combo->setCurrentIndex(other);
+            const int other = window->settings_page->theme_combo->currentIndex() == 0 ? 1 : 0;
+            window->settings_page->theme_combo->setCurrentIndex(other);
         } else if (action == "toggle") {
             window->toggle_browser_session_persistence();
         } else {
@@ -137,7 +137,7 @@ private slots:
             QVERIFY(boxes->seen()[1].text.contains(no_space));
             QCOMPARE(root->read("data.old/settings.json"), SAVED_SETTINGS);
             QVERIFY(!QFileInfo::exists(ovelle::paths().SETTINGS_FILE));
-            QCOMPARE(window->browser_stack->count(), 2);
+            QCOMPARE(window->sessions()->browser_stack()->count(), 2);
             return;
         }
         VERIFY_BOX(0, "Settings Not Saved", ovelle::paths().SETTINGS_FILE);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(root->read("data/settings.json"), SAVED_SETTINGS);
         if (action == "toggle") {
             QCOMPARE(window->active_browser(), shown);
-            QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
+            QCOMPARE(window->settings_page->session_toggle->text(), QStringLiteral("Disable"));
         }
     }
 
@@ -166,8 +166,8 @@ private slots:
         window = open_window();
         QTRY_COMPARE(boxes->seen().size(), size_t(1));
         VERIFY_BOX(0, "Browser Profile Unavailable", ovelle::paths().DATA_DIR);
-        QVERIFY(!window->persistent_profile);
-        QCOMPARE(window->active_browser(), window->private_browser);
+        QVERIFY(!window->sessions()->persistent_profile());
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
         window->open_settings();
         QCOMPARE(session_panel(*window), OFF_THE_RECORD_PANEL);
 
@@ -175,7 +175,7 @@ private slots:
         window->toggle_browser_session_persistence();
         VERIFY_BOX(1, "Browser Profile Unavailable", ovelle::paths().DATA_DIR);
         QVERIFY(ovelle::session_setting(window->settings));
-        QCOMPARE(window->active_browser(), window->private_browser);
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
         QCOMPARE(root->read("data/settings.json"), SAVED_SETTINGS);
     }
 };

@@ -8,8 +8,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
-#include "app/window/find_bar.h"
 #include "app/web/waiting_page.h"
+#include "app/window/find_bar.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         auto window = open_window();
         window->resize(1280, 800);
         if (!QTest::qWaitFor([&] { return webui.loads() > before; }, 15000)) return 1;
-        sign_in(window->persistent_browser, webui, "Ada");
+        sign_in(window->sessions()->persistent_browser(), webui, "Ada");
         QTest::qWait(1500);  // let the page paint
         const QString stem = QString(relative).replace('/', '-').chopped(4);
         window->grab().save(out + "/" + stem + "-browser.png");
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
         webui.stop();
         window->refresh_page();
-        const auto* waiter = ovelle::ServerWaiter::of(window->persistent_browser);
+        const auto* waiter = ovelle::ServerWaiter::of(window->sessions()->persistent_browser());
         if (!QTest::qWaitFor([&] { return waiter->waiting(); }, 15000)) return 1;
         QTest::qWait(1000);
         window->grab().save(out + "/" + stem + "-waiting.png");

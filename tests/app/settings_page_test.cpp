@@ -25,7 +25,7 @@ class SettingsPageTest : public WindowTestCase {
 
     QByteArray theme_text(const QString& relative) { return root->read("assets/css/" + relative); }
     int combo_index_of(const QString& relative) {
-        return window->theme_combo->findData(
+        return window->settings_page->theme_combo->findData(
             QDir::toNativeSeparators(ovelle::paths().CSS_DIR + "/" + relative));
     }
     QLabel* label_with_text(const QString& text) const {
@@ -69,23 +69,28 @@ private slots:
         QCOMPARE(page->findChild<QPushButton*>("BackButton")->text(), QStringLiteral("Back"));
         QCOMPARE(page->findChild<QLabel*>("SettingsTitle")->text(), QStringLiteral("Settings"));
 
-        QCOMPARE(window->session_status->text(),
+        QCOMPARE(window->settings_page->session_status->text(),
                  QStringLiteral("Persistent session storage: Enabled"));
-        QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
-        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+        QCOMPARE(window->settings_page->session_toggle->text(), QStringLiteral("Disable"));
+        QCOMPARE(window->settings_page->session_toggle->property("sessionState").toString(),
                  QStringLiteral("enabled"));
-        QCOMPARE(window->session_path->text(), "Profile: " + ovelle::paths().WEB_PROFILE_DIR);
-        QCOMPARE(window->session_path->textInteractionFlags(), Qt::TextSelectableByMouse);
-        QVERIFY(window->session_path->wordWrap());
-        QCOMPARE(window->update_installed_version->text(),
+        QCOMPARE(window->settings_page->session_path->text(),
+                 "Profile: " + ovelle::paths().WEB_PROFILE_DIR);
+        QCOMPARE(window->settings_page->session_path->textInteractionFlags(),
+                 Qt::TextSelectableByMouse);
+        QVERIFY(window->settings_page->session_path->wordWrap());
+        QCOMPARE(window->settings_page->update_installed_version->text(),
                  QStringLiteral("Installed Version: 2.0.1"));
-        QCOMPARE(window->update_notes->textInteractionFlags(), Qt::TextSelectableByMouse);
-        for (QLabel* l : {window->update_latest_version, window->update_release_date,
-                          window->update_status, window->update_notes})
+        QCOMPARE(window->settings_page->update_notes->textInteractionFlags(),
+                 Qt::TextSelectableByMouse);
+        for (QLabel* l :
+             {window->settings_page->update_latest_version,
+              window->settings_page->update_release_date, window->settings_page->update_status,
+              window->settings_page->update_notes})
             QCOMPARE(l->textFormat(), Qt::PlainText);  // text from the network is never markup
-        QCOMPARE(window->session_status->textFormat(), Qt::AutoText);
-        QVERIFY(!window->install_update_button->isEnabled());
-        QVERIFY(window->check_updates_button->isEnabled());
+        QCOMPARE(window->settings_page->session_status->textFormat(), Qt::AutoText);
+        QVERIFY(!window->settings_page->install_update_button->isEnabled());
+        QVERIFY(window->settings_page->check_updates_button->isEnabled());
 
         auto* media = page->findChild<QFrame*>("ProjectCardMedia");
         QCOMPARE(media->size(), QSize(340, 220));
@@ -104,12 +109,12 @@ private slots:
         root->write("assets/css/alpha/a.qss", "QWidget { color: rgb(2, 2, 2); }");
         window = open_window();
         window->open_settings();
-        QCOMPARE(window->theme_combo->count(), 2);
-        QCOMPARE(window->theme_combo->currentIndex(), 0);
-        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Alpha / A"));
+        QCOMPARE(window->settings_page->theme_combo->count(), 2);
+        QCOMPARE(window->settings_page->theme_combo->currentIndex(), 0);
+        QCOMPARE(window->settings_page->theme_combo->currentText(), QStringLiteral("Alpha / A"));
         QVERIFY(qApp->styleSheet().isEmpty());  // shown, not applied
         QVERIFY(!QFileInfo::exists(ovelle::paths().SETTINGS_FILE));
-        window->theme_combo->setCurrentIndex(1);  // picking another entry applies it
+        window->settings_page->theme_combo->setCurrentIndex(1);  // picking another entry applies it
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: rgb(1, 1, 1); }"));
     }
 
@@ -118,9 +123,10 @@ private slots:
         window = open_window();
         const QString default_text = qApp->styleSheet();
         QCOMPARE(default_text, QString::fromUtf8(theme_text("default.qss")));
-        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
+        QCOMPARE(window->settings_page->theme_combo->currentIndex(), combo_index_of("default.qss"));
 
-        window->theme_combo->setCurrentIndex(combo_index_of("child-themes/midnight/aurora.qss"));
+        window->settings_page->theme_combo->setCurrentIndex(
+            combo_index_of("child-themes/midnight/aurora.qss"));
         QCOMPARE(qApp->styleSheet(),
                  QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
         QVERIFY(ovelle::same_theme_path(
@@ -130,23 +136,23 @@ private slots:
                  "\"assets/css/child-themes/midnight/aurora.qss\"\n}\n");
 
         const QByteArray saved = root->read("data/settings.json");
-        window->theme_combo->setCurrentIndex(combo_index_of("empty.qss"));
+        window->settings_page->theme_combo->setCurrentIndex(combo_index_of("empty.qss"));
         QCOMPARE(qApp->styleSheet(),
                  QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
         QCOMPARE(root->read("data/settings.json"), saved);
         window->open_settings();  // the refill selects the theme in force again
-        QCOMPARE(window->theme_combo->currentIndex(),
+        QCOMPARE(window->settings_page->theme_combo->currentIndex(),
                  combo_index_of("child-themes/midnight/aurora.qss"));
     }
 
     void deleted_current_theme_then_settings_selects_the_default() {
         window = open_window();
-        window->theme_combo->setCurrentIndex(combo_index_of("light.qss"));
+        window->settings_page->theme_combo->setCurrentIndex(combo_index_of("light.qss"));
         const QString light = qApp->styleSheet();
         QFile::remove(root->at("assets/css/light.qss"));
         window->open_settings();
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
-        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
+        QCOMPARE(window->settings_page->theme_combo->currentIndex(), combo_index_of("default.qss"));
         QCOMPARE(qApp->styleSheet(), light);
         window->open_settings();  // pressed again while shown: refreshed, page stays
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
@@ -156,16 +162,16 @@ private slots:
         window = open_window();
         window->open_settings();
         const QString before = qApp->styleSheet();
-        const int current = window->theme_combo->currentIndex();
+        const int current = window->settings_page->theme_combo->currentIndex();
         root->write("assets/css/Aardvark.qss", "QWidget { color: rgb(9, 9, 9); }");
         window->refresh_page();
-        QVERIFY(window->theme_combo->findText("Aardvark") >= 0);
-        QCOMPARE(window->theme_combo->currentIndex(), current + 1);
+        QVERIFY(window->settings_page->theme_combo->findText("Aardvark") >= 0);
+        QCOMPARE(window->settings_page->theme_combo->currentIndex(), current + 1);
         QCOMPARE(qApp->styleSheet(), before);
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
         root->write("assets/css/zz/new.qss", "*{}");
         window->open_settings();
-        QVERIFY(window->theme_combo->findText("Zz / New") >= 0);
+        QVERIFY(window->settings_page->theme_combo->findText("Zz / New") >= 0);
     }
 
     void stored_capital_qss_theme_is_applied_but_not_listed() {
@@ -174,27 +180,28 @@ private slots:
         window = open_window();
         QCOMPARE(qApp->styleSheet(),
                  QStringLiteral("QWidget#NavBar { background: rgb(7, 7, 7); }"));
-        QCOMPARE(window->theme_combo->currentIndex(), combo_index_of("default.qss"));
-        QCOMPARE(window->theme_combo->findText("Bright"), -1);
+        QCOMPARE(window->settings_page->theme_combo->currentIndex(), combo_index_of("default.qss"));
+        QCOMPARE(window->settings_page->theme_combo->findText("Bright"), -1);
     }
 
     void toggle_switches_views_and_carries_the_address() {
         window = open_window();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > 0, 15000);
         const QUrl deep("http://127.0.0.1:8080/?room=7#latest");
-        window->persistent_browser->setUrl(deep);
+        window->sessions()->persistent_browser()->setUrl(deep);
         window->open_settings();
 
-        window->session_toggle->click();
-        QCOMPARE(window->active_browser(), window->private_browser);
-        QCOMPARE(window->private_browser->url(), deep);
-        QCOMPARE(window->persistent_browser->url(), deep);  // the view left keeps its page
-        QCOMPARE(window->session_status->text(),
+        window->settings_page->session_toggle->click();
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
+        QCOMPARE(window->sessions()->private_browser()->url(), deep);
+        QCOMPARE(window->sessions()->persistent_browser()->url(),
+                 deep);  // the view left keeps its page
+        QCOMPARE(window->settings_page->session_status->text(),
                  QStringLiteral("Persistent session storage: Disabled"));
-        QCOMPARE(window->session_toggle->text(), QStringLiteral("Enable"));
-        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+        QCOMPARE(window->settings_page->session_toggle->text(), QStringLiteral("Enable"));
+        QCOMPARE(window->settings_page->session_toggle->property("sessionState").toString(),
                  QStringLiteral("disabled"));
-        QCOMPARE(window->session_path->text(),
+        QCOMPARE(window->settings_page->session_path->text(),
                  QStringLiteral("Profile: Off-the-record / memory only"));
         QCOMPARE(root->read("data/settings.json"),
                  "{\n  \"browser_session_persistence\": false,\n  \"theme\": "
@@ -202,11 +209,11 @@ private slots:
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
 
         const QUrl other("http://127.0.0.1:8080/?room=9");
-        window->private_browser->setUrl(other);
-        window->session_toggle->click();
-        QCOMPARE(window->active_browser(), window->persistent_browser);
-        QCOMPARE(window->persistent_browser->url(), other);
-        QCOMPARE(window->session_toggle->property("sessionState").toString(),
+        window->sessions()->private_browser()->setUrl(other);
+        window->settings_page->session_toggle->click();
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        QCOMPARE(window->sessions()->persistent_browser()->url(), other);
+        QCOMPARE(window->settings_page->session_toggle->property("sessionState").toString(),
                  QStringLiteral("enabled"));
         QVERIFY(root->read("data/settings.json").contains("\"browser_session_persistence\": true"));
     }
@@ -215,7 +222,7 @@ private slots:
         root->write("data/settings.json",
                     "{\"browser_session_persistence\": \"false\", \"keep\": [1]}");
         window = open_window();
-        QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
+        QCOMPARE(window->settings_page->session_toggle->text(), QStringLiteral("Disable"));
         window->toggle_browser_session_persistence();
         QCOMPARE(root->read("data/settings.json"),
                  "{\n  \"browser_session_persistence\": false,\n  \"theme\": "
@@ -233,11 +240,11 @@ private slots:
         window->open_settings();
         QTest::qWait(100);
         const auto centre = [&] {
-            const QImage shot = window->session_toggle->grab().toImage();
+            const QImage shot = window->settings_page->session_toggle->grab().toImage();
             return QColor(shot.pixel(4, shot.height() / 2));
         };
         QCOMPARE(centre().green(), 160);
-        window->session_toggle->click();
+        window->settings_page->session_toggle->click();
         QTest::qWait(50);
         const QColor disabled = centre();
         QVERIFY2(disabled.red() > 150 && disabled.green() < 40, qPrintable(disabled.name()));
@@ -273,13 +280,17 @@ private slots:
             {30,
              {label_with_text("Themes are detected automatically from assets/css, including "
                               "nested child-theme folders."),
-              window->update_notes}},
-            {40, {window->session_status, window->update_installed_version, window->update_status}},
+              window->settings_page->update_notes}},
+            {40,
+             {window->settings_page->session_status,
+              window->settings_page->update_installed_version,
+              window->settings_page->update_status}},
             {50,
-             {window->session_path, window->update_latest_version, window->update_release_date}},
+             {window->settings_page->session_path, window->settings_page->update_latest_version,
+              window->settings_page->update_release_date}},
             {60,
-             {window->reset_data_button, window->check_updates_button,
-              window->install_update_button}},
+             {window->settings_page->reset_data_button, window->settings_page->check_updates_button,
+              window->settings_page->install_update_button}},
             {70, {card_title->parentWidget(), card_title->parentWidget()->parentWidget()}},
         };
         for (const auto& [red, widgets] : rules)
@@ -287,9 +298,10 @@ private slots:
                 QVERIFY(widget);
                 QCOMPARE(QColor(own_colour(widget)), QColor(red, 0, 0));
             }
-        for (QWidget* other : {static_cast<QWidget*>(window->clear_browser_data_button),
-                               static_cast<QWidget*>(window->session_toggle),
-                               static_cast<QWidget*>(window->theme_combo)}) {
+        for (QWidget* other :
+             {static_cast<QWidget*>(window->settings_page->clear_browser_data_button),
+              static_cast<QWidget*>(window->settings_page->session_toggle),
+              static_cast<QWidget*>(window->settings_page->theme_combo)}) {
             const QColor colour(own_colour(other));
             QVERIFY2(colour.green() || colour.blue() || colour.red() % 10,
                      qPrintable(colour.name()));
@@ -392,7 +404,7 @@ private slots:
         QCOMPARE(window->active_browser(), shown);
         QVERIFY(ovelle::session_setting(window->settings));
         QVERIFY(*window->settings.find(ovelle::SESSION_KEY) == json::Value(true));
-        QCOMPARE(window->session_toggle->text(), QStringLiteral("Disable"));
+        QCOMPARE(window->settings_page->session_toggle->text(), QStringLiteral("Disable"));
     }
 
     void project_card_opens_the_website() {

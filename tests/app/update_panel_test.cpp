@@ -27,20 +27,20 @@ class UpdatePanelTest : public QObject {
         bool check_enabled, install_enabled, remembered;
     };
     Panel panel() const {
-        return {window->update_latest_version->text(),
-                window->update_release_date->text(),
-                window->update_status->text(),
-                window->update_notes->text(),
-                window->check_updates_button->text(),
-                window->check_updates_button->isEnabled(),
-                window->install_update_button->isEnabled(),
+        return {window->settings_page->update_latest_version->text(),
+                window->settings_page->update_release_date->text(),
+                window->settings_page->update_status->text(),
+                window->settings_page->update_notes->text(),
+                window->settings_page->check_updates_button->text(),
+                window->settings_page->check_updates_button->isEnabled(),
+                window->settings_page->install_update_button->isEnabled(),
                 window->available_update.has_value()};
     }
 
     // Starts a check against `path` and waits for its outcome.
     Panel check(const std::string& path) {
-        OvelleWindow::set_update_manifest_for_testing(server->url(path), "");
-        window->check_updates_button->click();
+        ovelle::UpdateCheck::set_manifest_for_testing(server->url(path), "");
+        window->settings_page->check_updates_button->click();
         const Panel checking = panel();
         [&] {
             QCOMPARE(checking.check_text, QStringLiteral("Checking..."));
@@ -50,7 +50,8 @@ class UpdatePanelTest : public QObject {
             QCOMPARE(checking.status, QStringLiteral("Status: Contacting update server..."));
             QCOMPARE(checking.notes, QStringLiteral("Release Notes: Checking..."));
         }();
-        if (!QTest::qWaitFor([&] { return window->check_updates_button->isEnabled(); }, 20000))
+        if (!QTest::qWaitFor(
+                [&] { return window->settings_page->check_updates_button->isEnabled(); }, 20000))
             qWarning("the check did not end");
         return panel();
     }
@@ -181,20 +182,20 @@ private slots:
         QCOMPARE(p.check_text, QStringLiteral("Check For Updates"));
         QCOMPARE(p.install_enabled, install);
         QCOMPARE(p.remembered, install);
-        QCOMPARE(window->update_installed_version->text(),
+        QCOMPARE(window->settings_page->update_installed_version->text(),
                  QStringLiteral("Installed Version: 2.0.1"));
     }
 
     void unreachable_and_unexpected_failures() {
-        OvelleWindow::set_update_manifest_for_testing(
+        ovelle::UpdateCheck::set_manifest_for_testing(
             "http://127.0.0.1:" + std::to_string(refused_port()) + "/update.json", "");
-        window->check_updates_button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(window->check_updates_button->isEnabled(), 20000);
-        QVERIFY(window->update_status->text().startsWith(
+        window->settings_page->check_updates_button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->settings_page->check_updates_button->isEnabled(), 20000);
+        QVERIFY(window->settings_page->update_status->text().startsWith(
             "Status: Update check failed. Could not reach update server: "));
-        QCOMPARE(window->update_latest_version->text(),
+        QCOMPARE(window->settings_page->update_latest_version->text(),
                  QStringLiteral("Latest Version: Unavailable"));
-        QVERIFY(!window->install_update_button->isEnabled());
+        QVERIFY(!window->settings_page->install_update_button->isEnabled());
 
         RawServer reset([](int fd, const std::atomic<bool>&) {
             char buffer[2048];
@@ -202,26 +203,27 @@ private slots:
             const char head[] = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"app\"";
             send(fd, head, sizeof head - 1, MSG_NOSIGNAL);
         });
-        OvelleWindow::set_update_manifest_for_testing(
+        ovelle::UpdateCheck::set_manifest_for_testing(
             "http://127.0.0.1:" + std::to_string(reset.port()) + "/update.json", "");
-        window->check_updates_button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(window->check_updates_button->isEnabled(), 20000);
-        QVERIFY2(window->update_status->text().startsWith(
+        window->settings_page->check_updates_button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->settings_page->check_updates_button->isEnabled(), 20000);
+        QVERIFY2(window->settings_page->update_status->text().startsWith(
                      "Status: Update check failed. Unexpected update check error: "),
-                 qPrintable(window->update_status->text()));
-        QCOMPARE(window->check_updates_button->text(), QStringLiteral("Check For Updates"));
+                 qPrintable(window->settings_page->update_status->text()));
+        QCOMPARE(window->settings_page->check_updates_button->text(),
+                 QStringLiteral("Check For Updates"));
     }
 
     void install_opens_the_website_again_and_again() {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("https", &catcher, "open");
         check("/newer.json");
-        window->install_update_button->click();
-        window->install_update_button->click();
+        window->settings_page->install_update_button->click();
+        window->settings_page->install_update_button->click();
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened,
                  (QList<QUrl>{QUrl(ovelle::PROJECT_URL), QUrl(ovelle::PROJECT_URL)}));
-        QVERIFY(window->install_update_button->isEnabled());
+        QVERIFY(window->settings_page->install_update_button->isEnabled());
         QVERIFY(window->available_update.has_value());
 
         // A second check drops what the first found, and a failure keeps it dropped.
@@ -230,27 +232,27 @@ private slots:
     }
 
     void window_stays_responsive_while_a_check_stalls() {
-        OvelleWindow::set_update_manifest_for_testing(server->url("/stall.json"), "");
+        ovelle::UpdateCheck::set_manifest_for_testing(server->url("/stall.json"), "");
         const int started = stalls_started, answered = stalls_answered;
-        window->check_updates_button->click();
+        window->settings_page->check_updates_button->click();
         // A click that waited for the request would return only after the server's answer.
         QCOMPARE(stalls_answered.load(), answered);
         // The request goes out while the event loop runs on, and stays unanswered.
         QTRY_VERIFY_WITH_TIMEOUT(stalls_started > started, 5000);
         QCOMPARE(stalls_answered.load(), answered);
-        QVERIFY(!window->check_updates_button->isEnabled());
+        QVERIFY(!window->settings_page->check_updates_button->isEnabled());
         window->open_settings();
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
     }
 
     void a_result_never_reaches_a_destroyed_window() {
-        const int before = OvelleWindow::update_workers_in_flight();
-        OvelleWindow::set_update_manifest_for_testing(server->url("/stall.json"), "");
-        window->check_updates_button->click();
-        QCOMPARE(OvelleWindow::update_workers_in_flight(), before + 1);
+        const int before = ovelle::UpdateCheck::workers_in_flight();
+        ovelle::UpdateCheck::set_manifest_for_testing(server->url("/stall.json"), "");
+        window->settings_page->check_updates_button->click();
+        QCOMPARE(ovelle::UpdateCheck::workers_in_flight(), before + 1);
         close_window(window);
         server->release_stalls();
-        QTRY_COMPARE_WITH_TIMEOUT(OvelleWindow::update_workers_in_flight(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ovelle::UpdateCheck::workers_in_flight(), 0, 20000);
         QTest::qWait(100);  // any result would be delivered now
         window = open_window();
     }

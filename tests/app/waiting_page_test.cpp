@@ -38,7 +38,7 @@ private slots:
 
     void the_page_says_what_it_waits_for() {
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         expect_waiting(view);
         QCOMPARE(run_js(view->page(), "document.querySelector('h1').textContent").toString(),
                  QStringLiteral("Waiting for Open WebUI"));
@@ -71,7 +71,7 @@ private slots:
         QFETCH(bool, outage);
         if (outage) webui->start();
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         if (outage) {
             QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(view, 0), 15000);
             webui->stop();
@@ -93,14 +93,14 @@ private slots:
 
     void toggle_while_waiting_carries_the_real_address() {
         window = open_window();
-        expect_waiting(window->persistent_browser);
+        expect_waiting(window->sessions()->persistent_browser());
         window->toggle_browser_session_persistence();
-        QCOMPARE(window->active_browser(), window->private_browser);
-        expect_waiting(window->private_browser);
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
+        expect_waiting(window->sessions()->private_browser());
         const int before = webui->loads();
         webui->start();
-        QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(window->private_browser, before), 3000);
-        QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
+        QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(window->sessions()->private_browser(), before), 3000);
+        QCOMPARE(window->sessions()->private_browser()->url(), QUrl(ovelle::WEBUI_URL));
     }
 
     void reload_and_retry_now_try_again_at_once_data() {
@@ -111,7 +111,7 @@ private slots:
     void reload_and_retry_now_try_again_at_once() {
         QFETCH(bool, button);
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         expect_waiting(view);
         QSignalSpy started(view->page(), &QWebEnginePage::loadStarted);
         if (button)
@@ -132,7 +132,7 @@ private slots:
     void probing_stops_when_the_view_goes_elsewhere_or_away() {
         QFETCH(int, how);
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         expect_waiting(view);
         QPointer<ServerWaiter> waiter = ServerWaiter::of(view);
         if (how == 0) {
@@ -146,15 +146,16 @@ private slots:
         } else {
             boxes->then(MessageBoxAnswerer::press("Clear Data"));
             window->clear_browser_profile_data();
-            QVERIFY(waiter.isNull());                    // went with its view
-            expect_waiting(window->persistent_browser);  // the new view waits in its turn
+            QVERIFY(waiter.isNull());  // went with its view
+            expect_waiting(
+                window->sessions()->persistent_browser());  // the new view waits in its turn
         }
     }
 
     void other_failures_show_as_the_engine_shows_them() {
         webui->start();
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(view, 0), 15000);
         bool done = false;
         connect(view->page(), &QWebEnginePage::loadFinished, this, [&] { done = true; });

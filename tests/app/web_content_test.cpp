@@ -259,7 +259,7 @@ private slots:
             QCOMPARE(handed_to_browser(), QStringList{expected});
         }
         QCOMPARE(view->url().path(), view_path);
-        QCOMPARE(window->browser_stack->count(), 2);
+        QCOMPARE(window->sessions()->browser_stack()->count(), 2);
     }
 
     void sign_in_through_another_origin_stays_in_the_window() {
@@ -268,10 +268,11 @@ private slots:
                         "<!doctype html><a id='sso' href='/oauth/login' "
                         "style='font-size:40px'>Sign in with Provider</a>");
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         QList<QNetworkCookie> cookies;
-        connect(window->persistent_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
-                this, [&](const QNetworkCookie& c) { cookies << c; });
+        connect(window->sessions()->persistent_profile()->cookieStore(),
+                &QWebEngineCookieStore::cookieAdded, this,
+                [&](const QNetworkCookie& c) { cookies << c; });
         open(view, QUrl(QString::fromStdString(webui->url("/t/signin.html"))));
         click(view, "#sso");  // a link of the web UI to the web UI, through a redirect
         QTRY_COMPARE_WITH_TIMEOUT(view->url().toString(), other->url("/authorize"), 10000);
@@ -588,7 +589,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(remembered));
 
         // The new profile and page do all of it again.
-        view = window->persistent_browser;
+        view = window->sessions()->persistent_browser();
         QCOMPARE(window->active_browser(), view);
         open(view, QUrl(QString::fromStdString(webui->url("/t/work.html"))));
         run_js(view->page(), "save('data:text/plain,after', 'after.txt'); true");

@@ -100,7 +100,7 @@ TEST(RememberedPermissions, RoundTripAndMissingFile) {
     EXPECT_TRUE(load_remembered_permissions(path).isEmpty());
     const QSet<QString> entries{"http://127.0.0.1:8080 microphone",
                                 "http://127.0.0.1:8080 notifications"};
-    EXPECT_EQ(save_remembered_permissions(path, entries), QString());
+    EXPECT_EQ(save_remembered_permissions(path, entries), std::nullopt);
     EXPECT_EQ(read_file(path),
               "http://127.0.0.1:8080 microphone\nhttp://127.0.0.1:8080 notifications\n");
     EXPECT_EQ(load_remembered_permissions(path), entries);
@@ -110,8 +110,9 @@ TEST(RememberedPermissions, RoundTripAndMissingFile) {
 TEST(RememberedPermissions, MissingDirectoryIsReported) {
     QTemporaryDir dir;
     const QString path = dir.filePath("gone/remembered_permissions");
-    const QString error = save_remembered_permissions(path, {"x microphone"});
-    EXPECT_TRUE(error.startsWith("Cannot write " + path + ": ")) << error.toStdString();
+    const auto error = save_remembered_permissions(path, {"x microphone"});
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->startsWith("Cannot write " + path + ": ")) << error->toStdString();
 }
 
 // On a real full file system the old file stays whole and the failure is reported.
@@ -128,7 +129,7 @@ TEST(RememberedPermissions, FullDiskKeepsTheOldFile) {
             mount("tmpfs", mount_point.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
             _exit(2);
         const QString path = mount_point + "/remembered_permissions";
-        if (!save_remembered_permissions(path, {"old microphone"}).isEmpty()) _exit(1);
+        if (save_remembered_permissions(path, {"old microphone"})) _exit(1);
         {
             QFile filler(mount_point + "/filler");
             if (!filler.open(QIODevice::WriteOnly)) _exit(1);
@@ -138,9 +139,9 @@ TEST(RememberedPermissions, FullDiskKeepsTheOldFile) {
         }
         QSet<QString> many;
         for (int i = 0; i < 2000; ++i) many.insert(QString("http://127.0.0.1:%1 camera").arg(i));
-        const QString error = save_remembered_permissions(path, many);
+        const bool failed = save_remembered_permissions(path, many).has_value();
         const bool kept = read_file(path) == "old microphone\n";
-        _exit(!error.isEmpty() && kept ? 0 : 1);
+        _exit(failed && kept ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

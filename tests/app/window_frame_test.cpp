@@ -31,14 +31,18 @@ private slots:
         QVERIFY(QFileInfo(ovelle::paths().WEB_STORAGE_DIR).isDir());
         QVERIFY(QFileInfo(ovelle::paths().WEB_CACHE_DIR).isDir());
         QVERIFY(!QFileInfo::exists(ovelle::paths().SETTINGS_FILE));
-        QCOMPARE(window->active_browser(), window->persistent_browser);
-        QVERIFY(loaded(window->persistent_browser));
-        QVERIFY(window->private_browser->url().isEmpty());
-        QCOMPARE(window->browser_stack->indexOf(window->persistent_browser), 0);
-        QCOMPARE(window->browser_stack->indexOf(window->private_browser), 1);
-        QCOMPARE(window->persistent_profile->storageName(),
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        QVERIFY(loaded(window->sessions()->persistent_browser()));
+        QVERIFY(window->sessions()->private_browser()->url().isEmpty());
+        QCOMPARE(
+            window->sessions()->browser_stack()->indexOf(window->sessions()->persistent_browser()),
+            0);
+        QCOMPARE(
+            window->sessions()->browser_stack()->indexOf(window->sessions()->private_browser()), 1);
+        QCOMPARE(window->sessions()->persistent_profile()->storageName(),
                  QStringLiteral("OvellePersistentProfile"));
-        QCOMPARE(window->private_page->parent(), window->private_browser);
+        QCOMPARE(window->sessions()->private_browser()->page()->parent(),
+                 window->sessions()->private_browser());
     }
 
     void session_setting_chooses_the_view_data() {
@@ -56,8 +60,10 @@ private slots:
         QFETCH(bool, persistent);
         root->write("data/settings.json", "{\"browser_session_persistence\": " + stored + "}");
         window = open_window();
-        QWebEngineView* shown = persistent ? window->persistent_browser : window->private_browser;
-        QWebEngineView* other = persistent ? window->private_browser : window->persistent_browser;
+        QWebEngineView* shown = persistent ? window->sessions()->persistent_browser()
+                                           : window->sessions()->private_browser();
+        QWebEngineView* other = persistent ? window->sessions()->private_browser()
+                                           : window->sessions()->persistent_browser();
         QCOMPARE(window->active_browser(), shown);
         QCOMPARE(shown->url(), QUrl(ovelle::WEBUI_URL));
         QVERIFY(other->url().isEmpty());
@@ -67,8 +73,8 @@ private slots:
 
     void persistent_login_survives_a_restart() {
         window = open_window();
-        QVERIFY(loaded(window->persistent_browser));
-        sign_in(window->persistent_browser, *webui, "ada");
+        QVERIFY(loaded(window->sessions()->persistent_browser()));
+        sign_in(window->sessions()->persistent_browser(), *webui, "ada");
         QCOMPARE(webui->last_load().signed_in_as, std::string("ada"));
         close_window(window);
         // The engine keeps the cookie and its disk cache in the installation's profile folders.
@@ -86,10 +92,10 @@ private slots:
     void private_login_is_gone_after_a_restart_and_never_shared() {
         root->write("data/settings.json", "{\"browser_session_persistence\": false}");
         window = open_window();
-        QVERIFY(loaded(window->private_browser));
-        sign_in(window->private_browser, *webui, "grace");
+        QVERIFY(loaded(window->sessions()->private_browser()));
+        sign_in(window->sessions()->private_browser(), *webui, "grace");
         // The persistent profile of the same run does not see it.
-        window->persistent_browser->setUrl(QUrl(ovelle::WEBUI_URL));
+        window->sessions()->persistent_browser()->setUrl(QUrl(ovelle::WEBUI_URL));
         int before = webui->loads();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
         QCOMPARE(webui->last_load().signed_in_as, std::string());
@@ -97,7 +103,7 @@ private slots:
 
         before = webui->loads();
         window = open_window();
-        QCOMPARE(window->active_browser(), window->private_browser);
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
         QCOMPARE(webui->last_load().signed_in_as, std::string());
     }
@@ -131,9 +137,11 @@ private slots:
         QCOMPARE(window->pages->objectName(), QStringLiteral("PageStack"));
         QCOMPARE(window->pages->currentWidget(), window->browser_page);
         QCOMPARE(window->pages->indexOf(window->settings_page), 1);
-        QCOMPARE(window->browser_stack->objectName(), QStringLiteral("BrowserStack"));
-        QCOMPARE(window->persistent_browser->objectName(), QStringLiteral("WebViewPersistent"));
-        QCOMPARE(window->private_browser->objectName(), QStringLiteral("WebViewPrivate"));
+        QCOMPARE(window->sessions()->browser_stack()->objectName(), QStringLiteral("BrowserStack"));
+        QCOMPARE(window->sessions()->persistent_browser()->objectName(),
+                 QStringLiteral("WebViewPersistent"));
+        QCOMPARE(window->sessions()->private_browser()->objectName(),
+                 QStringLiteral("WebViewPrivate"));
         QCOMPARE(window->windowTitle(), ovelle::APP_NAME);
         QCOMPARE(window->minimumSize(), QSize(900, 600));
         QCOMPARE(window->tray_icon->toolTip(), ovelle::APP_NAME);
@@ -143,13 +151,13 @@ private slots:
     void close_hides_and_the_tray_restores_in_normal_state() {
         window = open_window();
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-        QVERIFY(loaded(window->persistent_browser));
+        QVERIFY(loaded(window->sessions()->persistent_browser()));
         window->showMaximized();
         QTRY_VERIFY(window->isMaximized());
         QVERIFY(window->close() == false);  // ignored: hidden to the tray
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(window->tray_icon->isVisible());
-        QCOMPARE(window->persistent_browser->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->sessions()->persistent_browser()->url(), QUrl(ovelle::WEBUI_URL));
 
         for (auto reason :
              {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
@@ -193,7 +201,7 @@ private slots:
         if (window->construction_finished())
             QSKIP("the machine took too long to show the window; nothing left to ask for early");
         QVERIFY(!window->settings_page && !window->tray_icon);
-        QCOMPARE(window->private_browser != nullptr, !persistent);
+        QCOMPARE(window->sessions()->private_browser() != nullptr, !persistent);
 
         window->settings_button->click();
         QWidget* page = window->settings_page;
@@ -202,11 +210,12 @@ private slots:
         QCOMPARE(window->pages->indexOf(page), 1);
         QVERIFY(page->isVisible());
         QCOMPARE(page->palette().color(QPalette::Window), QColor(7, 8, 9));  // themed already
-        QCOMPARE(ovelle::tidy_theme_path(window->theme_combo->currentData().toString()),
-                 ovelle::tidy_theme_path(window->current_theme));
-        QCOMPARE(window->session_toggle->text(),
+        QCOMPARE(
+            ovelle::tidy_theme_path(window->settings_page->theme_combo->currentData().toString()),
+            ovelle::tidy_theme_path(window->current_theme));
+        QCOMPARE(window->settings_page->session_toggle->text(),
                  persistent ? QStringLiteral("Disable") : QStringLiteral("Enable"));
-        QCOMPARE(window->update_status->text(),
+        QCOMPARE(window->settings_page->update_status->text(),
                  QStringLiteral("Status: Ready to check for updates."));
 
         // The tray icon follows within a second although the page is still loading.
@@ -214,11 +223,14 @@ private slots:
         QVERIFY(window->tray_icon && window->tray_icon->isVisible());
         QCOMPARE(window->settings_page, page);
         QCOMPARE(window->pages->count(), 2);
-        QCOMPARE(window->browser_stack->count(), 2);
-        QCOMPARE(window->browser_stack->indexOf(window->persistent_browser), 0);
-        QCOMPARE(window->browser_stack->indexOf(window->private_browser), 1);
-        QCOMPARE(window->active_browser(),
-                 persistent ? window->persistent_browser : window->private_browser);
+        QCOMPARE(window->sessions()->browser_stack()->count(), 2);
+        QCOMPARE(
+            window->sessions()->browser_stack()->indexOf(window->sessions()->persistent_browser()),
+            0);
+        QCOMPARE(
+            window->sessions()->browser_stack()->indexOf(window->sessions()->private_browser()), 1);
+        QCOMPARE(window->active_browser(), persistent ? window->sessions()->persistent_browser()
+                                                      : window->sessions()->private_browser());
     }
 
     // Close and Exit work before the tray icon exists, and an exit makes none later.
@@ -267,7 +279,7 @@ private slots:
     void reload_reloads_the_active_view_and_rereads_the_theme() {
         root->write("assets/css/default.qss", "QWidget#NavBar { background: rgb(1, 2, 3); }");
         window = open_window();
-        QVERIFY(loaded(window->persistent_browser));
+        QVERIFY(loaded(window->sessions()->persistent_browser()));
         const int before = webui->loads();
         root->write("assets/css/default.qss", "QWidget#NavBar { background: rgb(4, 5, 6); }");
         window->refresh_page();
@@ -291,9 +303,10 @@ private slots:
         QTRY_COMPARE(boxes->seen().size(), size_t(1));
         QVERIFY(boxes->seen()[0].text.contains(ovelle::paths().WEB_STORAGE_DIR));
         QCOMPARE(boxes->seen()[0].icon, QMessageBox::Warning);
-        QVERIFY(!window->persistent_browser && !window->persistent_profile);
-        QCOMPARE(window->active_browser(), window->private_browser);
-        QCOMPARE(window->private_browser->url(), QUrl(ovelle::WEBUI_URL));
+        QVERIFY(!window->sessions()->persistent_browser() &&
+                !window->sessions()->persistent_profile());
+        QCOMPARE(window->active_browser(), window->sessions()->private_browser());
+        QCOMPARE(window->sessions()->private_browser()->url(), QUrl(ovelle::WEBUI_URL));
         // The panel says what is true, while the setting itself is left alone.
         window->open_settings();
         QCOMPARE(session_panel(*window), OFF_THE_RECORD_PANEL);

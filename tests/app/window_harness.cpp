@@ -127,9 +127,10 @@ void close_window(std::unique_ptr<ovelle::OvelleWindow>& window) {
 }
 
 QString session_panel(const ovelle::OvelleWindow& window) {
-    return QStringList{window.session_status->text(), window.session_path->text(),
-                       window.session_toggle->text(),
-                       window.session_toggle->property("sessionState").toString()}
+    return QStringList{window.settings_page->session_status->text(),
+                       window.settings_page->session_path->text(),
+                       window.settings_page->session_toggle->text(),
+                       window.settings_page->session_toggle->property("sessionState").toString()}
         .join('\n');
 }
 

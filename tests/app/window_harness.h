@@ -17,9 +17,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
 #include "app/storage/themes.h"
+#include "app/web/browser_view.h"
+#include "app/window/browser_sessions.h"
+#include "app/window/ovelle_window.h"
+#include "app/window/settings_page.h"
+#include "app/window/update_check.h"
 #include "support/standin_webui.h"
 
 namespace testing_support {

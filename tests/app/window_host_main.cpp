@@ -12,7 +12,11 @@
 #include <cstdlib>
 
 #include "app/ovelle_app.h"
+#include "app/web/browser_view.h"
+#include "app/window/browser_sessions.h"
 #include "app/window/ovelle_window.h"
+#include "app/window/settings_page.h"
+#include "app/window/update_check.h"
 
 namespace {
 
@@ -25,7 +29,8 @@ void report_first_sight(ovelle::OvelleWindow& window) {
     QObject::connect(window.pages, &QStackedWidget::currentChanged, &window, [&window] {
         if (window.pages->currentWidget() != window.settings_page) return;
         std::printf("first-sight: settings page with %d themes, session button \"%s\", %s\n",
-                    window.theme_combo->count(), qPrintable(window.session_toggle->text()),
+                    window.settings_page->theme_combo->count(),
+                    qPrintable(window.settings_page->session_toggle->text()),
                     window.construction_finished() ? "after the deferred steps"
                                                    : "before the deferred steps");
         std::fflush(stdout);
@@ -36,7 +41,7 @@ void report_first_sight(ovelle::OvelleWindow& window) {
 
 int main(int argc, char** argv) {
     if (const char* url = std::getenv("OVELLE_TEST_MANIFEST_URL"))
-        ovelle::OvelleWindow::set_update_manifest_for_testing(url, "");
+        ovelle::UpdateCheck::set_manifest_for_testing(url, "");
     const bool first_sight = std::getenv("OVELLE_TEST_FIRST_SIGHT") != nullptr;
     return ovelle::run_ovelle(argc, argv, [first_sight](ovelle::OvelleWindow& window) {
         if (first_sight) return report_first_sight(window);

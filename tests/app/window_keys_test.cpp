@@ -79,8 +79,8 @@ class WindowKeysTest : public WindowTestCase {
     }
 
     void expect_zoom(double factor) {
-        QTRY_COMPARE(window->persistent_browser->zoomFactor(), factor);
-        QTRY_COMPARE(window->private_browser->zoomFactor(), factor);
+        QTRY_COMPARE(window->sessions()->persistent_browser()->zoomFactor(), factor);
+        QTRY_COMPARE(window->sessions()->private_browser()->zoomFactor(), factor);
     }
 
     QString status() { return window->find_bar->status()->text(); }
@@ -119,7 +119,7 @@ private slots:
 
     void browser_keys_win_over_a_page_that_listens() {
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         show_page(view, "one");
         show_page(view, "two");
 
@@ -194,7 +194,7 @@ private slots:
     // and after a click on Reload, without a click into the page first.
     void the_page_has_the_keys_without_a_click_into_it() {
         window = open_window();
-        QWebEngineView* view = window->persistent_browser;
+        QWebEngineView* view = window->sessions()->persistent_browser();
         QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > 0, 15000);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
@@ -250,13 +250,14 @@ private slots:
 
     void find_counts_matches_and_follows_the_view_shown() {
         window = open_window();
-        show_page(window->persistent_browser, "fruit");
+        show_page(window->sessions()->persistent_browser(), "fruit");
         press("ctrl+f");
         QTRY_VERIFY(window->find_bar->field()->hasFocus());
         QCOMPARE(window->find_bar->objectName(), QStringLiteral("FindBar"));
         QCOMPARE(window->find_bar->field()->objectName(), QStringLiteral("FindField"));
         QCOMPARE(window->find_bar->status()->objectName(), QStringLiteral("FindStatus"));
-        QVERIFY(window->find_bar->geometry().top() >= window->browser_stack->geometry().bottom());
+        QVERIFY(window->find_bar->geometry().top() >=
+                window->sessions()->browser_stack()->geometry().bottom());
 
         press("a p p");
         QTRY_COMPARE(status(), QStringLiteral("1 of 4"));  // case does not count; pineapple too
@@ -276,39 +277,40 @@ private slots:
         QTRY_COMPARE(status(), QStringLiteral("No matches"));
         press("BackSpace");
         QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
-        QCOMPARE(page_saw(window->persistent_browser), QStringList());  // typed into the bar
+        QCOMPARE(page_saw(window->sessions()->persistent_browser()),
+                 QStringList());  // typed into the bar
 
         // The toggle shows the other view; the bar searches there.
         window->toggle_browser_session_persistence();
-        QWebEngineView* shown = window->private_browser;
+        QWebEngineView* shown = window->sessions()->private_browser();
         QCOMPARE(window->active_browser(), shown);
         show_page(shown, "veg");
         press("ctrl+f");
         QTRY_COMPARE(status(), QStringLiteral("1 of 1"));
 
         // Reset rebuilds the persistent view and shows it: the bar follows.
-        window->persistent_browser->setUrl(QUrl(page_url("fruit")));
+        window->sessions()->persistent_browser()->setUrl(QUrl(page_url("fruit")));
         boxes->then(MessageBoxAnswerer::press("Reset To Default"));
         window->reset_all_data();
-        QCOMPARE(window->active_browser(), window->persistent_browser);
-        show_page(window->persistent_browser, "fruit");
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        show_page(window->sessions()->persistent_browser(), "fruit");
         press("ctrl+f");  // the bar keeps its text and searches again at once
         QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
         press("Return");
         QTRY_COMPARE(status(), QStringLiteral("2 of 3"));
-        QTRY_VERIFY(marked_pixels(window->persistent_browser) > 0);
+        QTRY_VERIFY(marked_pixels(window->sessions()->persistent_browser()) > 0);
         press("Escape");
         QTRY_VERIFY(!window->find_bar->isVisible());
         QCOMPARE(status(), QString());
         QTest::qWait(300);  // let the engine repaint
-        QTRY_COMPARE(marked_pixels(window->persistent_browser), 0);
+        QTRY_COMPARE(marked_pixels(window->sessions()->persistent_browser()), 0);
     }
 
     void zoom_is_kept_saved_and_reset() {
         root->write("data/settings.json", "{\"zoom_factor\": 7, \"x\": [1]}");
         window = open_window();
         expect_zoom(1.0);  // out of range counts as 100 % and stays in the file meanwhile
-        show_page(window->persistent_browser, "one");
+        show_page(window->sessions()->persistent_browser(), "one");
         QCOMPARE(root->read("data/settings.json"), QByteArray("{\"zoom_factor\": 7, \"x\": [1]}"));
 
         press("ctrl+equal");
@@ -321,7 +323,8 @@ private slots:
                             "    1\n  ]\n}\n"));
 
         // Ctrl+wheel takes the same steps (the engine's own would go to 120 %).
-        mouse_over(window->persistent_browser, {"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
+        mouse_over(window->sessions()->persistent_browser(),
+                   {"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
         expect_zoom(1.25);
         press("ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus");
         expect_zoom(2.0 / 3.0);
@@ -331,7 +334,7 @@ private slots:
         close_window(window);  // kept across a restart, in both views
         window = open_window();
         expect_zoom(2.0 / 3.0);
-        show_page(window->persistent_browser, "one");
+        show_page(window->sessions()->persistent_browser(), "one");
         press("ctrl+0");
         expect_zoom(1.0);
         QVERIFY(root->read("data/settings.json").contains("\"zoom_factor\": 1.0,"));
@@ -349,7 +352,7 @@ private slots:
     void a_failed_save_warns_and_keeps_the_level() {
         QDir().mkpath(root->at("data/settings.json"));  // a directory where the file belongs
         window = open_window();
-        show_page(window->persistent_browser, "one");
+        show_page(window->sessions()->persistent_browser(), "one");
         press("ctrl+equal");
         QTRY_COMPARE(boxes->seen().size(), size_t(1));
         QCOMPARE(boxes->seen()[0].title, QStringLiteral("Settings Not Saved"));

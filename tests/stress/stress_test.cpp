@@ -25,8 +25,9 @@ class StressTest : public WindowTestCase {
 
     void after_action() {
         ++actions;
-        QCOMPARE(window->browser_stack->count(), 2);
-        QCOMPARE(window->browser_stack->widget(0), window->persistent_browser);
+        QCOMPARE(window->sessions()->browser_stack()->count(), 2);
+        QCOMPARE(window->sessions()->browser_stack()->widget(0),
+                 window->sessions()->persistent_browser());
         QCOMPARE(window->findChildren<QWebEngineProfile*>().size(), 2);
         const QByteArray saved = root->read("data/settings.json");
         if (!saved.isEmpty()) {
@@ -63,8 +64,9 @@ private slots:
             window->clear_browser_profile_data();
             after_action();
             for (int i = 0; i < 2; ++i) {
-                window->theme_combo->setCurrentIndex((window->theme_combo->currentIndex() + 1) %
-                                                     window->theme_combo->count());
+                window->settings_page->theme_combo->setCurrentIndex(
+                    (window->settings_page->theme_combo->currentIndex() + 1) %
+                    window->settings_page->theme_combo->count());
                 after_action();
             }
             boxes->then(MessageBoxAnswerer::press("Reset To Default"));

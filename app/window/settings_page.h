@@ -1,0 +1,68 @@
+// The settings page: five panels in one vertically scrolling column. It shows what the window
+// tells it and reports the user's choices as signals; the window acts on them.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <vector>
+
+#include "app/window/theme_list_model.h"
+#include "app/window/update_check.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace ovelle {
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // `project_card` is the picture of the website panel, or null for none.
+    explicit SettingsPage(const QImage& project_card, QWidget* parent = nullptr);
+
+    // Refills the theme selector with its signals blocked and selects `current` (or none at -1).
+    void set_themes(std::vector<ThemeListModel::Entry> entries, int current);
+    // The theme path of the selector's entry, or the empty text when none is selected.
+    QString chosen_theme() const;
+
+    // The session panel's texts and the toggle's sessionState, restyled at once.
+    void show_session_state(bool persistent);
+
+    // The update panel while a check runs, and then with its outcome.
+    void show_update_checking();
+    void show_update_result(const UpdateCheckResult& result);
+
+    // While a data action runs, the page's buttons take no clicks.
+    void set_actions_enabled(bool enabled);
+
+    QComboBox* theme_combo = nullptr;
+    QLabel* session_status = nullptr;
+    QPushButton* session_toggle = nullptr;
+    QLabel* session_path = nullptr;
+    QPushButton* clear_browser_data_button = nullptr;
+    QPushButton* reset_data_button = nullptr;
+    QLabel* update_installed_version = nullptr;
+    QLabel* update_latest_version = nullptr;
+    QLabel* update_release_date = nullptr;
+    QLabel* update_status = nullptr;
+    QLabel* update_notes = nullptr;
+    QPushButton* check_updates_button = nullptr;
+    QPushButton* install_update_button = nullptr;
+    QPushButton* back_button = nullptr;
+    QPushButton* project_button = nullptr;
+
+signals:
+    void theme_chosen();
+    void session_toggle_clicked();
+    void clear_clicked();
+    void reset_clicked();
+    void check_clicked();
+    void install_clicked();
+    void project_clicked();
+    void back_clicked();
+};
+
+}  // namespace ovelle
