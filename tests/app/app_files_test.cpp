@@ -23,11 +23,13 @@
 #include "app/storage/tree_removal.h"
 #include "app/window/window_pictures.h"
 #include "app/window/zoom.h"
+#include "support/in_child.h"
 #include "support/vectors.h"
 
 namespace {
 
 using namespace ovelle;
+using testing_support::in_child;
 
 QByteArray read_file(const QString& path) {
     QFile f(path);
@@ -40,39 +42,6 @@ void write_file(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
 }
-
-// Runs `body` in a child process, so that it may change its mounts or drop its privileges,
-// and returns what the body reported: nothing for success, "skip: ..." when not allowed here.
-std::string in_child(const std::function<std::string()>& body) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child < 0) return "no fork";
-    if (child == 0) {
-        close(pipe_fds[0]);
-        const std::string report = body();
-        const ssize_t written =
-            write(pipe_fds[1], report.data(), report.size());  // a pipe takes this at once
-        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    close(pipe_fds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    close(pipe_fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child process failed)";
-    return report;
-}
-
-#define EXPECT_CHILD_REPORT_EMPTY(report)                           \
-    do {                                                            \
-        const std::string r = (report);                             \
-        if (r.rfind("skip: ", 0) == 0) GTEST_SKIP() << r.substr(6); \
-        EXPECT_EQ(r, "");                                           \
-    } while (false)
 
 class Root : public ::testing::Test {
 protected:

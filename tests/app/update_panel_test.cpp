@@ -186,6 +186,21 @@ private slots:
                  QStringLiteral("Installed Version: 2.0.1"));
     }
 
+    // The program names its version in three places, and the build in one more: a release
+    // that changes one of them must change them all.
+    void the_version_texts_agree_with_the_build() {
+        const QString version = QStringLiteral(OVELLE_PROJECT_VERSION);
+        QCOMPARE(ovelle::APP_VERSION, version);
+        QVERIFY2(ovelle::APP_NAME.endsWith(QLatin1Char(' ') + version),
+                 qPrintable(ovelle::APP_NAME));
+        const auto* subtitle = window->findChild<QLabel*>("AppSubtitle");
+        QVERIFY(subtitle);
+        QVERIFY2(subtitle->text().endsWith(QLatin1Char(' ') + version),
+                 qPrintable(subtitle->text()));
+        QCOMPARE(window->settings_page->update_installed_version->text(),
+                 QStringLiteral("Installed Version: ") + version);
+    }
+
     void unreachable_and_unexpected_failures() {
         ovelle::UpdateCheck::set_manifest_for_testing(
             "http://127.0.0.1:" + std::to_string(refused_port()) + "/update.json", "");
