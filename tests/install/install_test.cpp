@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -25,6 +26,8 @@ using namespace testing_support;
 
 const QString APP_ID = QStringLiteral("software.halcyra.Ovelle");
 const QString ENTRY = QStringLiteral("share/applications/software.halcyra.Ovelle.desktop");
+const std::string VERSION = OVELLE_PROJECT_VERSION;
+const QString ARCHIVE_NAME = QStringLiteral("ovelle-" OVELLE_PROJECT_VERSION "-linux-x86_64");
 
 std::string tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name)).toStdString();
@@ -99,6 +102,25 @@ void expect_entry_validates(const QString& entry_file) {
     EXPECT_EQ(check.out + check.err, "");
 }
 
+// The first capture of `pattern` in a file, or "(no match)".
+std::string captured(const QString& path, const QString& pattern) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(pattern, QRegularExpression::MultilineOption).match(read_file(path));
+    return match.hasMatch() ? match.captured(1).toStdString() : "(no match)";
+}
+
+// The manual pages' headers and the metainfo's newest release name the build's version.
+void expect_release_version(const QString& prefix) {
+    for (const char* page : {"ovelle.1", "ovelle-update-check.1"})
+        EXPECT_EQ(captured(prefix + "/share/man/man1/" + page,
+                           R"re(^\.TH \S+ 1 "[^"]*" "Ovelle ([^"]*)")re"),
+                  VERSION)
+            << page;
+    EXPECT_EQ(captured(prefix + "/share/metainfo/" + APP_ID + ".metainfo.xml",
+                       R"re(<release\s[^>]*\bversion="([^"]*)")re"),
+              VERSION);
+}
+
 bool eventually(const std::function<bool()>& condition, int timeout_ms = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -137,6 +159,7 @@ TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPage
     EXPECT_FALSE(has_data_dir(tree(prefix)));
     expect_program_link(prefix, "ovelle");
     expect_program_link(prefix, "ovelle-update-check");
+    expect_release_version(prefix);
 
     // The checker runs through its link.
     const ProcessResult help =
@@ -295,14 +318,14 @@ TEST_F(Install, ArchiveHoldsNoDataAndUnpacksIntoDotLocal) {
         run_process({OVELLE_CPACK, "-G", "TGZ", "--config", OVELLE_BUILD_DIR "/CPackConfig.cmake",
                      "-B", out.toStdString()});
     ASSERT_EQ(pack.exit_status, 0) << pack.out << pack.err;
-    const QString archive = out + "/ovelle-2.0.1-linux-x86_64.tar.gz";
+    const QString archive = out + "/" + ARCHIVE_NAME + ".tar.gz";
     ASSERT_TRUE(QFileInfo(archive).isFile()) << pack.out;
 
     const ProcessResult listing = run_process({tool("tar"), "-tzf", archive.toStdString()});
     ASSERT_EQ(listing.exit_status, 0);
     QStringList entries = QString::fromStdString(listing.out).split('\n', Qt::SkipEmptyParts);
     for (const QString& entry : entries)
-        EXPECT_TRUE(entry.startsWith("ovelle-2.0.1-linux-x86_64/")) << entry.toStdString();
+        EXPECT_TRUE(entry.startsWith(ARCHIVE_NAME + "/")) << entry.toStdString();
     EXPECT_FALSE(has_data_dir(entries));
 
     ASSERT_TRUE(QDir().mkpath(prefix));
@@ -314,6 +337,7 @@ TEST_F(Install, ArchiveHoldsNoDataAndUnpacksIntoDotLocal) {
     EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/assets/css/default.qss").isFile());
     expect_program_link(prefix, "ovelle");
     expect_program_link(prefix, "ovelle-update-check");
+    expect_release_version(prefix);
     // Nobody knows where an archive will be unpacked: its entry starts ovelle from PATH.
     EXPECT_EQ(entry_value(prefix + "/" + ENTRY, "Exec"), "ovelle");
     if (tool("desktop-file-validate").empty())
