@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <functional>
-#include <sstream>
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/process.h"
 #include "support/standin_webui.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -97,15 +97,6 @@ void expect_entry_validates(const QString& entry_file) {
         run_process({tool("desktop-file-validate"), entry_file.toStdString()});
     EXPECT_EQ(check.exit_status, 0);
     EXPECT_EQ(check.out + check.err, "");
-}
-
-bool eventually(const std::function<bool()>& condition, int timeout_ms = 30000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
 }
 
 class Install : public ::testing::Test {
@@ -238,22 +229,19 @@ TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
         // The main window (the tray icon is a small window of the same class).
         std::string window;
         int width = 0;
-        ASSERT_TRUE(eventually([&] {
-            std::istringstream ids(
-                run_process({tool("xdotool"), "search", "--onlyvisible", "--classname", "^ovelle$"})
-                    .out);
-            for (std::string id; ids >> id;) {
-                std::istringstream geometry(
-                    run_process({tool("xdotool"), "getwindowgeometry", "--shell", id}).out);
-                for (std::string line; std::getline(geometry, line);) {
-                    if (line.rfind("WIDTH=", 0) == 0 && std::stoi(line.substr(6)) >= 900) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                for (const std::string& id :
+                     find_windows({"--onlyvisible", "--classname", "^ovelle$"})) {
+                    const int id_width = window_size(id).width;
+                    if (id_width >= 900) {
                         window = id;
-                        width = std::stoi(line.substr(6));
+                        width = id_width;
                     }
                 }
-            }
-            return !window.empty();
-        }));
+                return !window.empty();
+            },
+            30000));
         // Its instance name is what the entry's StartupWMClass promises.
         const ProcessResult wm_class = run_process({tool("xprop"), "-id", window, "WM_CLASS"});
         const std::string wm_class_name =
@@ -266,8 +254,7 @@ TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
         EXPECT_NE(icon.out.find("Icon (256 x 256)"), std::string::npos) << icon.out;
         // Exit is the last button of the 56-pixel nav bar.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        run_process({tool("xdotool"), "mousemove", "--window", window, std::to_string(width - 40),
-                     "28", "click", "1"});
+        pointer_at(window, width - 40, 28, {"click", "1"});
         EXPECT_EQ(program.wait_for_exit(30000), std::optional<int>(0));
     }
 
