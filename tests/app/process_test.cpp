@@ -38,11 +38,6 @@ struct XWindow {
     int width = 0, height = 0;
 };
 
-std::map<std::string, std::string> display_env(const std::string& display) {
-    return display.empty() ? std::map<std::string, std::string>{}
-                           : std::map<std::string, std::string>{{"DISPLAY", display}};
-}
-
 // The program's windows: its main window (the big one) and its tray icon (the small one).
 std::vector<XWindow> program_windows(bool only_visible, const std::string& display = "") {
     std::vector<std::string> options;

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -17,6 +16,7 @@
 
 #include <httplib.h>
 
+#include "support/x_input.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -178,11 +178,7 @@ class WebContentTest : public WindowTestCase {
         QCOMPARE(center.size(), 2);
         const QPoint at =
             view->mapToGlobal(QPoint(int(center[0].toDouble()), int(center[1].toDouble())));
-        // --sync waits for the pointer to move, so it starts from elsewhere.
-        QCOMPARE(QProcess::execute("xdotool", {"mousemove", "0", "0", "mousemove", "--sync",
-                                               QString::number(at.x()), QString::number(at.y()),
-                                               "click", QString::number(button)}),
-                 0);
+        QVERIFY(click_on_screen(at.x(), at.y(), button));
     }
 
     QString js_text(QWebEngineView* view, const QString& expression) {
@@ -512,7 +508,7 @@ private slots:
         QVERIFY(!nav_bar->isVisible());
         QTRY_COMPARE(js_text(view, "window.fs"), QStringLiteral("ok"));
         if (escape)
-            QCOMPARE(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+            QVERIFY(press_keys({"Escape"}));
         else
             run_js(view->page(), "document.exitFullscreen(); true");
         QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);

@@ -10,7 +10,7 @@ namespace testing_support {
 
 namespace {
 
-// posix_spawn does not search PATH; a test may have put its own tools first on it.
+// run_process takes a path; xdotool is wherever PATH has it.
 std::string xdotool_path() {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path ? path : "");
@@ -19,11 +19,6 @@ std::string xdotool_path() {
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "/usr/bin/xdotool";
-}
-
-std::map<std::string, std::string> display_env(const std::string& display) {
-    if (display.empty()) return {};
-    return {{"DISPLAY", display}};
 }
 
 bool act(const std::vector<std::string>& args, const std::string& display) {
@@ -36,6 +31,11 @@ bool act(const std::vector<std::string>& args, const std::string& display) {
 }
 
 }  // namespace
+
+std::map<std::string, std::string> display_env(const std::string& display) {
+    if (display.empty()) return {};
+    return {{"DISPLAY", display}};
+}
 
 ProcessResult xdotool(const std::vector<std::string>& args, const std::string& display) {
     std::vector<std::string> argv{xdotool_path()};

@@ -4,12 +4,16 @@
 // is an X window id in decimal.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/process.h"
 
 namespace testing_support {
+
+// The environment variables that point a program at `display`, none for this process's.
+std::map<std::string, std::string> display_env(const std::string& display);
 
 // Runs xdotool (found on PATH) with `args`.
 ProcessResult xdotool(const std::vector<std::string>& args, const std::string& display = {});
