@@ -43,16 +43,14 @@ class DataActionsTest : public WindowTestCase {
         return true;
     }
 
-private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() {
-        close_window(window);
+    void release_immutable_files() {
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
         immutable_files.clear();
-        end_case();
     }
 
+    void tear_down() override { release_immutable_files(); }
+
+private slots:
     void refused_confirmation_changes_nothing_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("reset");
@@ -243,8 +241,7 @@ private slots:
                  QStringLiteral("disabled"));
 
         // Everything still works afterwards.
-        for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
-        immutable_files.clear();
+        release_immutable_files();
         window->toggle_browser_session_persistence();
         QCOMPARE(window->active_browser(), window->persistent_browser);
         boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));

@@ -192,9 +192,7 @@ class WebContentTest : public WindowTestCase {
         return texts;
     }
 
-private slots:
-    void initTestCase() {
-        webui = std::make_unique<StandInWebUi>();
+    void set_up_all() override {
         other = std::make_unique<OtherSite>();
         // QDesktopServices hands addresses to xdg-open on a desktop without a session bus.
         const QString fake = fake_bin.filePath("xdg-open");
@@ -206,16 +204,15 @@ private slots:
         qputenv("PATH", fake_bin.path().toUtf8() + ":" + qgetenv("PATH"));
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     }
-    void init() {
-        begin_case();
+    void set_up() override {
         webui->set_page("work.html", work_page().toStdString());
         webui->set_page("landing.html", "<!doctype html><title>Landing</title>");
         QFile::remove(xdg_log());
         QDir(download_dir()).removeRecursively();
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup() { end_case(); }
 
+private slots:
     void new_windows_and_links_data() {
         QTest::addColumn<QString>("element");
         QTest::addColumn<int>("button");

@@ -22,10 +22,6 @@ class WindowFrameTest : public WindowTestCase {
     }
 
 private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() { end_case(); }
-
     void first_start_creates_the_profile_and_no_settings_file() {
         window = open_window();
         QVERIFY(QFileInfo(ovelle::paths().WEB_STORAGE_DIR).isDir());

@@ -163,14 +163,23 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
         qWarning("the stand-in never saw %s signed in", qPrintable(name));
 }
 
-void WindowTestCase::begin_case() {
-    root = std::make_unique<ThrowawayRoot>();
-    boxes = std::make_unique<MessageBoxAnswerer>();
+void WindowTestCase::initTestCase() {
+    if (stand_in_ != StandIn::none)
+        webui = std::make_unique<StandInWebUi>(8080, stand_in_ == StandIn::answering);
+    set_up_all();
 }
 
-void WindowTestCase::end_case() {
+void WindowTestCase::init() {
+    root = std::make_unique<ThrowawayRoot>();
+    boxes = std::make_unique<MessageBoxAnswerer>();
+    set_up();
+}
+
+void WindowTestCase::cleanup() {
     close_window(window);
+    tear_down();
     if (webui) webui->set_page_delay(std::chrono::milliseconds(0));
+    if (stand_in_ == StandIn::silent) webui->stop();
     boxes.reset();
     root.reset();
 }

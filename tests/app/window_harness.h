@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/ovelle_window.h"
 #include "app/storage/paths.h"
 #include "app/storage/themes.h"
+#include "app/window/ovelle_window.h"
 #include "support/standin_webui.h"
 
 namespace testing_support {
@@ -91,17 +91,41 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-// What every window test function starts from: the stand-in web UI (made once per binary by
-// the test's initTestCase), a fresh root, and the window the test opens.
+// What every window test function starts from: the stand-in web UI (made once per binary), a
+// fresh root, and the window the test opens. A test class derives from it and adds its test
+// functions as private slots; QtTest runs this class's initTestCase, init and cleanup for it,
+// and the virtual hooks are for what a class needs besides.
 class WindowTestCase : public QObject {
+    Q_OBJECT
+public:
+    enum class StandIn {
+        answering,  // on 127.0.0.1:8080 from the start
+        silent,     // made, but nothing answers until start(); stopped after each case
+        none,       // no web UI at all
+    };
+
 protected:
-    void begin_case();
-    void end_case();
+    explicit WindowTestCase(StandIn stand_in = StandIn::answering) : stand_in_(stand_in) {}
+
+    // Once, after the stand-in is there.
+    virtual void set_up_all() {}
+    // Before each case, with its root and answerer there.
+    virtual void set_up() {}
+    // After each case, with the window closed and before the root goes.
+    virtual void tear_down() {}
 
     std::unique_ptr<StandInWebUi> webui;
     std::unique_ptr<ThrowawayRoot> root;
     std::unique_ptr<ovelle::OvelleWindow> window;
     std::unique_ptr<MessageBoxAnswerer> boxes;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+private:
+    const StandIn stand_in_;
 };
 
 // Opens the window the way the program's start does, stylesheet included, and by default

@@ -103,18 +103,15 @@ class WindowKeysTest : public WindowTestCase {
         return count;
     }
 
-private slots:
-    void initTestCase() {
-        webui = std::make_unique<StandInWebUi>();
+    void set_up_all() override {
         webui->serve_page("/page/one", listening_page("One"));
         webui->serve_page("/page/two", listening_page("Two"));
         webui->serve_page("/page/fruit",
                           listening_page("Fruit", "apple banana Apple cherry apple pineapple"));
         webui->serve_page("/page/veg", listening_page("Veg", "bean apple carrot"));
     }
-    void init() { begin_case(); }
-    void cleanup() { end_case(); }
 
+private slots:
     void browser_keys_win_over_a_page_that_listens() {
         window = open_window();
         QWebEngineView* view = window->persistent_browser;
