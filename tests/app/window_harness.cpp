@@ -64,28 +64,35 @@ QByteArray ThrowawayRoot::read(const QString& relative) const {
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer() {
-    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
-    timer_.start(20);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-void MessageBoxAnswerer::poll() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (!box || !box->isVisible() || box == handled_) continue;
-        handled_ = box;
-        Seen seen{box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}, {}};
-        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
-        if (box->defaultButton()) seen.default_button = box->defaultButton()->text();
-        seen_.push_back(seen);
-        Answer answer = key(Qt::Key_Return);
-        if (!answers_.empty()) {
-            answer = std::move(answers_.front());
-            answers_.pop_front();
-        }
-        // Answer from the event loop, not from inside the poll.
-        QTimer::singleShot(0, box, [box, answer] { answer(box); });
-        return;
+bool MessageBoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
+    // A spontaneous Show is the window system's, for a box already shown.
+    if (event->type() != QEvent::Show || event->spontaneous()) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (!box || box == handled_) return false;
+    handled_ = box;
+    // From the event loop: the box is not finished yet (its own show event adds an OK button
+    // where it has none), and an answer must not close it from inside its show.
+    QTimer::singleShot(0, this, [this, shown = QPointer<QMessageBox>(box)] {
+        if (shown) respond(shown);
+    });
+    return false;
+}
+
+void MessageBoxAnswerer::respond(QMessageBox* box) {
+    if (!box->isVisible()) return;
+    Seen seen{box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}, {}};
+    for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+    if (box->defaultButton()) seen.default_button = box->defaultButton()->text();
+    seen_.push_back(seen);
+    Answer answer = key(Qt::Key_Return);
+    if (!answers_.empty()) {
+        answer = std::move(answers_.front());
+        answers_.pop_front();
     }
+    answer(box);
 }
 
 MessageBoxAnswerer::Answer MessageBoxAnswerer::press(const QString& label) {

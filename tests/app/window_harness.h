@@ -50,7 +50,7 @@ private:
     QTemporaryDir dir_;
 };
 
-// Answers each QMessageBox as it opens and remembers what it said.
+// Answers each QMessageBox as it shows and remembers what it said.
 class MessageBoxAnswerer : public QObject {
 public:
     struct Seen {
@@ -74,9 +74,11 @@ public:
     static Answer key(Qt::Key key);
     static Answer close_window();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void poll();
-    QTimer timer_;
+    void respond(QMessageBox* box);
     std::deque<Answer> answers_;
     std::vector<Seen> seen_;
     QPointer<QMessageBox> handled_;
