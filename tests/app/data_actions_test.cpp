@@ -130,7 +130,7 @@ private slots:
     }
 
     void clear_in_the_private_view_keeps_it_in_front() {
-        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        root->choose_off_the_record();
         window = open_window();
         wait_for_load_after(0);
         QWebEngineView* shown = window->private_browser;
@@ -221,7 +221,7 @@ private slots:
     }
     void failed_rename_recovers_and_warns() {
         QFETCH(bool, reset);
-        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        root->choose_off_the_record();
         window = open_window();
         // The retired name holds a file that cannot be removed, so the rename onto it fails.
         const QString retired = reset ? root->at("data.old") : root->at("data/web_profile.old");

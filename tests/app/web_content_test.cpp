@@ -367,8 +367,7 @@ private slots:
         QFETCH(bool, persistent);
         QFETCH(QString, answer);
         QFETCH(QString, outcome);
-        if (!persistent)
-            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        if (!persistent) root->choose_off_the_record();
         QWebEngineView* view = open_work_page();
         boxes->then(answer == "escape"  ? MessageBoxAnswerer::key(Qt::Key_Escape)
                     : answer == "close" ? MessageBoxAnswerer::close_window()
@@ -473,14 +472,11 @@ private slots:
     }
 
     void copy_writes_the_clipboard_and_paste_stays_off_data() {
-        QTest::addColumn<bool>("persistent");
-        QTest::newRow("persistent session") << true;
-        QTest::newRow("off the record") << false;
+        add_session_rows("off the record");
     }
     void copy_writes_the_clipboard_and_paste_stays_off() {
         QFETCH(bool, persistent);
-        if (!persistent)
-            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        if (!persistent) root->choose_off_the_record();
         QGuiApplication::clipboard()->setText("before");
         QWebEngineView* view = open_work_page();
         click(view, "#copy");

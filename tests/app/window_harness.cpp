@@ -58,6 +58,10 @@ void ThrowawayRoot::write(const QString& relative, const QByteArray& bytes) cons
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
+void ThrowawayRoot::choose_off_the_record() const {
+    write("data/settings.json", "{\"browser_session_persistence\": false}");
+}
+
 QByteArray ThrowawayRoot::read(const QString& relative) const {
     QFile f(at(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -168,6 +172,12 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
             },
             15000))
         qWarning("the stand-in never saw %s signed in", qPrintable(name));
+}
+
+void WindowTestCase::add_session_rows(const char* off_the_record_row) {
+    QTest::addColumn<bool>("persistent");
+    QTest::newRow("persistent session") << true;
+    QTest::newRow(off_the_record_row) << false;
 }
 
 void WindowTestCase::initTestCase() {

@@ -45,6 +45,8 @@ public:
     QString at(const QString& relative) const { return dir_.path() + "/" + relative; }
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;
+    // Settings with which the window starts off the record.
+    void choose_off_the_record() const;
 
 private:
     QTemporaryDir dir_;
@@ -115,6 +117,10 @@ protected:
     virtual void set_up() {}
     // After each case, with the window closed and before the root goes.
     virtual void tear_down() {}
+
+    // Adds the "persistent" column with a row for each kind of session: a persistent one and
+    // one off the record (ThrowawayRoot::choose_off_the_record).
+    static void add_session_rows(const char* off_the_record_row = "off-the-record session");
 
     std::unique_ptr<StandInWebUi> webui;
     std::unique_ptr<ThrowawayRoot> root;
