@@ -48,16 +48,14 @@ class DataActionsTest : public WindowTestCase {
         return true;
     }
 
-private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() {
-        close_window(window);
+    void release_immutable_files() {
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
         immutable_files.clear();
-        end_case();
     }
 
+    void tear_down() override { release_immutable_files(); }
+
+private slots:
     void refused_confirmation_changes_nothing_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("reset");
@@ -137,7 +135,7 @@ private slots:
     }
 
     void clear_in_the_private_view_keeps_it_in_front() {
-        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        root->choose_off_the_record();
         window = open_window();
         wait_for_load_after(0);
         QWebEngineView* shown = window->sessions()->private_browser();
@@ -228,7 +226,7 @@ private slots:
     }
     void failed_rename_recovers_and_warns() {
         QFETCH(bool, reset);
-        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        root->choose_off_the_record();
         window = open_window();
         // The retired name holds a file that cannot be removed, so the rename onto it fails.
         const QString retired = reset ? root->at("data.old") : root->at("data/web_profile.old");
@@ -248,8 +246,7 @@ private slots:
                  QStringLiteral("disabled"));
 
         // Everything still works afterwards.
-        for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
-        immutable_files.clear();
+        release_immutable_files();
         window->toggle_browser_session_persistence();
         QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
         boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));

@@ -91,16 +91,12 @@ class DiskFaultsTest : public WindowTestCase {
         return {};
     }
 
-private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() {
-        close_window(window);
+    void tear_down() override {
         if (!mounted_.isEmpty()) ::umount2(QFile::encodeName(mounted_).constData(), MNT_DETACH);
         mounted_.clear();
-        end_case();
     }
 
+private slots:
     void full_disk_keeps_the_settings_file_data() {
         QTest::addColumn<QString>("action");
         QTest::newRow("theme change") << "theme";

@@ -20,13 +20,14 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/process.h"
 #include "support/standin_webui.h"
 #include "support/test_server.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -37,29 +38,15 @@ struct XWindow {
     int width = 0, height = 0;
 };
 
-std::map<std::string, std::string> display_env(const std::string& display) {
-    return display.empty() ? std::map<std::string, std::string>{}
-                           : std::map<std::string, std::string>{{"DISPLAY", display}};
-}
-
 // The program's windows: its main window (the big one) and its tray icon (the small one).
 std::vector<XWindow> program_windows(bool only_visible, const std::string& display = "") {
-    std::vector<std::string> args = {"/usr/bin/xdotool", "search"};
-    if (only_visible) args.push_back("--onlyvisible");
-    args.insert(args.end(), {"--class", "ovelle"});
-    std::istringstream ids(run_process(args, display_env(display)).out);
+    std::vector<std::string> options;
+    if (only_visible) options.push_back("--onlyvisible");
+    options.insert(options.end(), {"--class", "ovelle"});
     std::vector<XWindow> found;
-    for (std::string id; ids >> id;) {
-        XWindow w{id};
-        std::istringstream geometry(
-            run_process({"/usr/bin/xdotool", "getwindowgeometry", "--shell", id},
-                        display_env(display))
-                .out);
-        for (std::string line; std::getline(geometry, line);) {
-            if (line.rfind("WIDTH=", 0) == 0) w.width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) w.height = std::stoi(line.substr(7));
-        }
-        found.push_back(w);
+    for (const std::string& id : find_windows(options, display)) {
+        const WindowSize size = window_size(id, display);
+        found.push_back({id, size.width, size.height});
     }
     return found;
 }
@@ -76,15 +63,6 @@ std::optional<XWindow> tray_icon() {
     return std::nullopt;
 }
 
-bool eventually(const std::function<bool()>& condition, int timeout_ms = 15000, int poll_ms = 100) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
-    }
-    return condition();
-}
-
 // The tray icon's context menu, once it is open: neither the main window nor the icon.
 std::optional<XWindow> tray_menu() {
     for (const auto& w : program_windows(true))
@@ -92,10 +70,8 @@ std::optional<XWindow> tray_menu() {
     return std::nullopt;
 }
 
-void click(const XWindow& w, int x, int y, int button = 1, const std::string& display = "") {
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", w.id, std::to_string(x),
-                 std::to_string(y), "click", std::to_string(button)},
-                display_env(display));
+void click(const XWindow& w, int x, int y, int button = 1) {
+    pointer_at(w.id, x, y, {"click", std::to_string(button)});
 }
 
 // The nav bar's Exit button sits at the right end of the 56-pixel bar (Qt's own look), with
@@ -106,16 +82,11 @@ void click_exit_button(const XWindow& w) {
 
 // The visible windows of one process (a message box, say).
 std::vector<std::string> visible_windows_of(pid_t pid) {
-    std::istringstream ids(
-        run_process({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)})
-            .out);
-    std::vector<std::string> found;
-    for (std::string id; ids >> id;) found.push_back(id);
-    return found;
+    return find_windows({"--onlyvisible", "--pid", std::to_string(pid)});
 }
 
 std::string window_name(const std::string& id) {
-    std::string name = run_process({"/usr/bin/xdotool", "getwindowname", id}).out;
+    std::string name = xdotool({"getwindowname", id}).out;
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
 }
@@ -307,7 +278,7 @@ TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
         click(*tray_icon(), 8, 8, 3);  // the menu: Open Ovelle, separator, Exit Ovelle
         ASSERT_TRUE(eventually([] { return tray_menu().has_value(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        run_process({"/usr/bin/xdotool", "key", "Up", "Return"});
+        press_keys({"Up", "Return"});
         ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     }
     webui.set_auto_login("");
@@ -408,7 +379,7 @@ TEST_F(Program, SecondStartBesideAFrozenCopyWarnsAndFails) {
     if (!boxes.empty()) {
         EXPECT_GE(waited, std::chrono::milliseconds(4500));  // it gave the first copy 5 s
         EXPECT_EQ(window_name(boxes[0]), "Ovelle Virtual Assistant 2.0.1");
-        run_process({"/usr/bin/xdotool", "windowactivate", "--sync", boxes[0], "key", "Return"});
+        xdotool({"windowactivate", "--sync", boxes[0], "key", "Return"});
     }
     EXPECT_EQ(second->wait_for_exit(15000), std::optional<int>(1));
 

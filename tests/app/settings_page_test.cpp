@@ -51,10 +51,6 @@ class SettingsPageTest : public WindowTestCase {
     }
 
 private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() { end_case(); }
-
     void page_has_its_widgets_names_and_texts() {
         window = open_window();
         QWidget* page = window->settings_page;

@@ -14,12 +14,13 @@
 using namespace testing_support;
 using ovelle::OvelleWindow;
 
-class UpdatePanelTest : public QObject {
+class UpdatePanelTest : public WindowTestCase {
     Q_OBJECT
+public:
+    UpdatePanelTest() : WindowTestCase(StandIn::none) {}
 
+private:
     std::unique_ptr<TestServer> server;
-    std::unique_ptr<ThrowawayRoot> root;
-    std::unique_ptr<OvelleWindow> window;
     std::atomic<int> stalls_started{0}, stalls_answered{0};
 
     struct Panel {
@@ -70,8 +71,7 @@ class UpdatePanelTest : public QObject {
         });
     }
 
-private slots:
-    void initTestCase() {
+    void set_up_all() override {
         server = std::make_unique<TestServer>();
         serve("/same.json", TestServer::manifest("2.0.1", "2026-11-30", "Nothing new."));
         serve("/same-long.json", TestServer::manifest("2.0.1.0", "2026-11-30", "Nothing new."));
@@ -90,15 +90,9 @@ private slots:
         });
         server->start();
     }
-    void init() {
-        root = std::make_unique<ThrowawayRoot>();
-        window = open_window();
-    }
-    void cleanup() {
-        close_window(window);
-        root.reset();
-    }
+    void set_up() override { window = open_window(); }
 
+private slots:
     // First of all cases: libcurl is loaded by the first check, not before.
     void libcurl_loads_on_first_check_and_a_missing_one_is_reported() {
         QVERIFY2(!libcurl_mapped(), "libcurl was loaded before any update check");

@@ -12,7 +12,10 @@ using ovelle::ServerWaiter;
 
 class WaitingPageTest : public WindowTestCase {
     Q_OBJECT
+public:
+    WaitingPageTest() : WindowTestCase(StandIn::silent) {}
 
+private:
     static QString title(QWebEngineView* view) {
         return run_js(view->page(), "document.title").toString();
     }
@@ -29,13 +32,6 @@ class WaitingPageTest : public WindowTestCase {
     }
 
 private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(8080, false); }
-    void init() { begin_case(); }
-    void cleanup() {
-        end_case();
-        webui->stop();
-    }
-
     void the_page_says_what_it_waits_for() {
         window = open_window();
         QWebEngineView* view = window->sessions()->persistent_browser();

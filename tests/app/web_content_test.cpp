@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -17,6 +16,7 @@
 
 #include <httplib.h>
 
+#include "support/x_input.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -178,11 +178,7 @@ class WebContentTest : public WindowTestCase {
         QCOMPARE(center.size(), 2);
         const QPoint at =
             view->mapToGlobal(QPoint(int(center[0].toDouble()), int(center[1].toDouble())));
-        // --sync waits for the pointer to move, so it starts from elsewhere.
-        QCOMPARE(QProcess::execute("xdotool", {"mousemove", "0", "0", "mousemove", "--sync",
-                                               QString::number(at.x()), QString::number(at.y()),
-                                               "click", QString::number(button)}),
-                 0);
+        QVERIFY(click_on_screen(at.x(), at.y(), button));
     }
 
     QString js_text(QWebEngineView* view, const QString& expression) {
@@ -196,9 +192,7 @@ class WebContentTest : public WindowTestCase {
         return texts;
     }
 
-private slots:
-    void initTestCase() {
-        webui = std::make_unique<StandInWebUi>();
+    void set_up_all() override {
         other = std::make_unique<OtherSite>();
         // QDesktopServices hands addresses to xdg-open on a desktop without a session bus.
         const QString fake = fake_bin.filePath("xdg-open");
@@ -210,16 +204,15 @@ private slots:
         qputenv("PATH", fake_bin.path().toUtf8() + ":" + qgetenv("PATH"));
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     }
-    void init() {
-        begin_case();
+    void set_up() override {
         webui->set_page("work.html", work_page().toStdString());
         webui->set_page("landing.html", "<!doctype html><title>Landing</title>");
         QFile::remove(xdg_log());
         QDir(download_dir()).removeRecursively();
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup() { end_case(); }
 
+private slots:
     void new_windows_and_links_data() {
         QTest::addColumn<QString>("element");
         QTest::addColumn<int>("button");
@@ -375,8 +368,7 @@ private slots:
         QFETCH(bool, persistent);
         QFETCH(QString, answer);
         QFETCH(QString, outcome);
-        if (!persistent)
-            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        if (!persistent) root->choose_off_the_record();
         QWebEngineView* view = open_work_page();
         boxes->then(answer == "escape"  ? MessageBoxAnswerer::key(Qt::Key_Escape)
                     : answer == "close" ? MessageBoxAnswerer::close_window()
@@ -481,14 +473,11 @@ private slots:
     }
 
     void copy_writes_the_clipboard_and_paste_stays_off_data() {
-        QTest::addColumn<bool>("persistent");
-        QTest::newRow("persistent session") << true;
-        QTest::newRow("off the record") << false;
+        add_session_rows("off the record");
     }
     void copy_writes_the_clipboard_and_paste_stays_off() {
         QFETCH(bool, persistent);
-        if (!persistent)
-            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        if (!persistent) root->choose_off_the_record();
         QGuiApplication::clipboard()->setText("before");
         QWebEngineView* view = open_work_page();
         click(view, "#copy");
@@ -513,7 +502,7 @@ private slots:
         QVERIFY(!nav_bar->isVisible());
         QTRY_COMPARE(js_text(view, "window.fs"), QStringLiteral("ok"));
         if (escape)
-            QCOMPARE(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+            QVERIFY(press_keys({"Escape"}));
         else
             run_js(view->page(), "document.exitFullscreen(); true");
         QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);

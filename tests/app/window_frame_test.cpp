@@ -22,10 +22,6 @@ class WindowFrameTest : public WindowTestCase {
     }
 
 private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() { end_case(); }
-
     void first_start_creates_the_profile_and_no_settings_file() {
         window = open_window();
         QVERIFY(QFileInfo(ovelle::paths().WEB_STORAGE_DIR).isDir());
@@ -90,7 +86,7 @@ private slots:
     }
 
     void private_login_is_gone_after_a_restart_and_never_shared() {
-        root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        root->choose_off_the_record();
         window = open_window();
         QVERIFY(loaded(window->sessions()->private_browser()));
         sign_in(window->sessions()->private_browser(), *webui, "grace");
@@ -186,15 +182,10 @@ private slots:
 
     // Until the first page has loaded the window lacks what its first sight does not need;
     // whatever is asked for before then is there at once, and nothing is made twice.
-    void before_the_first_page_settings_opens_the_finished_page_data() {
-        QTest::addColumn<bool>("persistent");
-        QTest::newRow("persistent session") << true;
-        QTest::newRow("off-the-record session") << false;
-    }
+    void before_the_first_page_settings_opens_the_finished_page_data() { add_session_rows(); }
     void before_the_first_page_settings_opens_the_finished_page() {
         QFETCH(bool, persistent);
-        if (!persistent)
-            root->write("data/settings.json", "{\"browser_session_persistence\": false}");
+        if (!persistent) root->choose_off_the_record();
         root->write("assets/css/default.qss", "QWidget#SettingsPage { background: rgb(7, 8, 9); }");
         webui->set_page_delay(std::chrono::milliseconds(3000));
         window = open_window(false);

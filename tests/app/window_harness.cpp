@@ -58,34 +58,45 @@ void ThrowawayRoot::write(const QString& relative, const QByteArray& bytes) cons
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
+void ThrowawayRoot::choose_off_the_record() const {
+    write("data/settings.json", "{\"browser_session_persistence\": false}");
+}
+
 QByteArray ThrowawayRoot::read(const QString& relative) const {
     QFile f(at(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer() {
-    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
-    timer_.start(20);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-void MessageBoxAnswerer::poll() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (!box || !box->isVisible() || box == handled_) continue;
-        handled_ = box;
-        Seen seen{box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}, {}};
-        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
-        if (box->defaultButton()) seen.default_button = box->defaultButton()->text();
-        seen_.push_back(seen);
-        Answer answer = key(Qt::Key_Return);
-        if (!answers_.empty()) {
-            answer = std::move(answers_.front());
-            answers_.pop_front();
-        }
-        // Answer from the event loop, not from inside the poll.
-        QTimer::singleShot(0, box, [box, answer] { answer(box); });
-        return;
+bool MessageBoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
+    // A spontaneous Show is the window system's, for a box already shown.
+    if (event->type() != QEvent::Show || event->spontaneous()) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (!box || box == handled_) return false;
+    handled_ = box;
+    // From the event loop: the box is not finished yet (its own show event adds an OK button
+    // where it has none), and an answer must not close it from inside its show.
+    QTimer::singleShot(0, this, [this, shown = QPointer<QMessageBox>(box)] {
+        if (shown) respond(shown);
+    });
+    return false;
+}
+
+void MessageBoxAnswerer::respond(QMessageBox* box) {
+    if (!box->isVisible()) return;
+    Seen seen{box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}, {}};
+    for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+    if (box->defaultButton()) seen.default_button = box->defaultButton()->text();
+    seen_.push_back(seen);
+    Answer answer = key(Qt::Key_Return);
+    if (!answers_.empty()) {
+        answer = std::move(answers_.front());
+        answers_.pop_front();
     }
+    answer(box);
 }
 
 MessageBoxAnswerer::Answer MessageBoxAnswerer::press(const QString& label) {
@@ -164,14 +175,29 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
         qWarning("the stand-in never saw %s signed in", qPrintable(name));
 }
 
-void WindowTestCase::begin_case() {
-    root = std::make_unique<ThrowawayRoot>();
-    boxes = std::make_unique<MessageBoxAnswerer>();
+void WindowTestCase::add_session_rows(const char* off_the_record_row) {
+    QTest::addColumn<bool>("persistent");
+    QTest::newRow("persistent session") << true;
+    QTest::newRow(off_the_record_row) << false;
 }
 
-void WindowTestCase::end_case() {
+void WindowTestCase::initTestCase() {
+    if (stand_in_ != StandIn::none)
+        webui = std::make_unique<StandInWebUi>(8080, stand_in_ == StandIn::answering);
+    set_up_all();
+}
+
+void WindowTestCase::init() {
+    root = std::make_unique<ThrowawayRoot>();
+    boxes = std::make_unique<MessageBoxAnswerer>();
+    set_up();
+}
+
+void WindowTestCase::cleanup() {
     close_window(window);
+    tear_down();
     if (webui) webui->set_page_delay(std::chrono::milliseconds(0));
+    if (stand_in_ == StandIn::silent) webui->stop();
     boxes.reset();
     root.reset();
 }

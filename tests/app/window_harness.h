@@ -49,12 +49,14 @@ public:
     QString at(const QString& relative) const { return dir_.path() + "/" + relative; }
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;
+    // Settings with which the window starts off the record.
+    void choose_off_the_record() const;
 
 private:
     QTemporaryDir dir_;
 };
 
-// Answers each QMessageBox as it opens and remembers what it said.
+// Answers each QMessageBox as it shows and remembers what it said.
 class MessageBoxAnswerer : public QObject {
 public:
     struct Seen {
@@ -78,9 +80,11 @@ public:
     static Answer key(Qt::Key key);
     static Answer close_window();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void poll();
-    QTimer timer_;
+    void respond(QMessageBox* box);
     std::deque<Answer> answers_;
     std::vector<Seen> seen_;
     QPointer<QMessageBox> handled_;
@@ -95,17 +99,45 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-// What every window test function starts from: the stand-in web UI (made once per binary by
-// the test's initTestCase), a fresh root, and the window the test opens.
+// What every window test function starts from: the stand-in web UI (made once per binary), a
+// fresh root, and the window the test opens. A test class derives from it and adds its test
+// functions as private slots; QtTest runs this class's initTestCase, init and cleanup for it,
+// and the virtual hooks are for what a class needs besides.
 class WindowTestCase : public QObject {
+    Q_OBJECT
+public:
+    enum class StandIn {
+        answering,  // on 127.0.0.1:8080 from the start
+        silent,     // made, but nothing answers until start(); stopped after each case
+        none,       // no web UI at all
+    };
+
 protected:
-    void begin_case();
-    void end_case();
+    explicit WindowTestCase(StandIn stand_in = StandIn::answering) : stand_in_(stand_in) {}
+
+    // Once, after the stand-in is there.
+    virtual void set_up_all() {}
+    // Before each case, with its root and answerer there.
+    virtual void set_up() {}
+    // After each case, with the window closed and before the root goes.
+    virtual void tear_down() {}
+
+    // Adds the "persistent" column with a row for each kind of session: a persistent one and
+    // one off the record (ThrowawayRoot::choose_off_the_record).
+    static void add_session_rows(const char* off_the_record_row = "off-the-record session");
 
     std::unique_ptr<StandInWebUi> webui;
     std::unique_ptr<ThrowawayRoot> root;
     std::unique_ptr<ovelle::OvelleWindow> window;
     std::unique_ptr<MessageBoxAnswerer> boxes;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+private:
+    const StandIn stand_in_;
 };
 
 // Opens the window the way the program's start does, stylesheet included, and by default

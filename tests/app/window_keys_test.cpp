@@ -2,12 +2,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 
 #include "app/window/find_bar.h"
 #include "app/window/zoom.h"
+#include "support/x_input.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -59,18 +59,16 @@ class WindowKeysTest : public WindowTestCase {
 
     // Real key events from the X server, as a user's keyboard sends them.
     void press(const QString& keys) {
-        QStringList args = {"key", "--window", QString::number(window->winId()), "--delay", "30"};
-        args += keys.split(' ');
-        QCOMPARE(QProcess::execute("xdotool", args), 0);
+        std::vector<std::string> names;
+        for (const QString& key : keys.split(' ')) names.push_back(key.toStdString());
+        QVERIFY(press_keys(names, std::to_string(window->winId()), 30));
         QTest::qWait(150);
     }
 
     // Real X mouse actions (in xdotool's words) with the pointer in the middle of `widget`.
-    void mouse_over(QWidget* widget, const QStringList& actions) {
+    void mouse_over(QWidget* widget, const std::vector<std::string>& actions) {
         const QPoint centre = widget->mapTo(window.get(), widget->rect().center());
-        const QStringList move = {"mousemove", "--window", QString::number(window->winId()),
-                                  QString::number(centre.x()), QString::number(centre.y())};
-        QCOMPARE(QProcess::execute("xdotool", move + actions), 0);
+        QVERIFY(pointer_at(std::to_string(window->winId()), centre.x(), centre.y(), actions));
         QTest::qWait(150);
     }
 
@@ -105,18 +103,15 @@ class WindowKeysTest : public WindowTestCase {
         return count;
     }
 
-private slots:
-    void initTestCase() {
-        webui = std::make_unique<StandInWebUi>();
+    void set_up_all() override {
         webui->serve_page("/page/one", listening_page("One"));
         webui->serve_page("/page/two", listening_page("Two"));
         webui->serve_page("/page/fruit",
                           listening_page("Fruit", "apple banana Apple cherry apple pineapple"));
         webui->serve_page("/page/veg", listening_page("Veg", "bean apple carrot"));
     }
-    void init() { begin_case(); }
-    void cleanup() { end_case(); }
 
+private slots:
     void browser_keys_win_over_a_page_that_listens() {
         window = open_window();
         QWebEngineView* view = window->sessions()->persistent_browser();

@@ -12,13 +12,13 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <functional>
-#include <sstream>
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/process.h"
 #include "support/standin_webui.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -119,15 +119,6 @@ void expect_release_version(const QString& prefix) {
     EXPECT_EQ(captured(prefix + "/share/metainfo/" + APP_ID + ".metainfo.xml",
                        R"re(<release\s[^>]*\bversion="([^"]*)")re"),
               VERSION);
-}
-
-bool eventually(const std::function<bool()>& condition, int timeout_ms = 30000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
 }
 
 class Install : public ::testing::Test {
@@ -261,22 +252,19 @@ TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
         // The main window (the tray icon is a small window of the same class).
         std::string window;
         int width = 0;
-        ASSERT_TRUE(eventually([&] {
-            std::istringstream ids(
-                run_process({tool("xdotool"), "search", "--onlyvisible", "--classname", "^ovelle$"})
-                    .out);
-            for (std::string id; ids >> id;) {
-                std::istringstream geometry(
-                    run_process({tool("xdotool"), "getwindowgeometry", "--shell", id}).out);
-                for (std::string line; std::getline(geometry, line);) {
-                    if (line.rfind("WIDTH=", 0) == 0 && std::stoi(line.substr(6)) >= 900) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                for (const std::string& id :
+                     find_windows({"--onlyvisible", "--classname", "^ovelle$"})) {
+                    const int id_width = window_size(id).width;
+                    if (id_width >= 900) {
                         window = id;
-                        width = std::stoi(line.substr(6));
+                        width = id_width;
                     }
                 }
-            }
-            return !window.empty();
-        }));
+                return !window.empty();
+            },
+            30000));
         // Its instance name is what the entry's StartupWMClass promises.
         const ProcessResult wm_class = run_process({tool("xprop"), "-id", window, "WM_CLASS"});
         const std::string wm_class_name =
@@ -289,8 +277,7 @@ TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
         EXPECT_NE(icon.out.find("Icon (256 x 256)"), std::string::npos) << icon.out;
         // Exit is the last button of the 56-pixel nav bar.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        run_process({tool("xdotool"), "mousemove", "--window", window, std::to_string(width - 40),
-                     "28", "click", "1"});
+        pointer_at(window, width - 40, 28, {"click", "1"});
         EXPECT_EQ(program.wait_for_exit(30000), std::optional<int>(0));
     }
 

@@ -43,10 +43,6 @@ class StressTest : public WindowTestCase {
     }
 
 private slots:
-    void initTestCase() { webui = std::make_unique<StandInWebUi>(); }
-    void init() { begin_case(); }
-    void cleanup() { end_case(); }
-
     void toggles_clears_resets_and_theme_changes() {
         const QByteArray rounds_text = qgetenv("OVELLE_STRESS_ROUNDS");
         const int rounds = rounds_text.isEmpty() ? 2 : std::max(2, rounds_text.toInt());
