@@ -7,6 +7,9 @@
 #include <QStackedWidget>
 #include <QWebEngineProfile>
 
+#include <chrono>
+#include <thread>
+
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -46,6 +49,33 @@ class DataActionsTest : public WindowTestCase {
         if (QProcess::execute("chattr", {"+i", path}) != 0) return false;
         immutable_files << path;
         return true;
+    }
+
+    // The pointer of the X server over the middle of `target`, where nothing else lies.
+    QPoint point_at(QWidget* target) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        if (QApplication::widgetAt(at) != target) return {};
+        if (QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                          QString::number(at.y())}) != 0)
+            return {};
+        return at;
+    }
+
+    // The session the window shows, the one its panel names and the profiles it holds agree.
+    void expect_one_consistent_session() {
+        int persistent_profiles = 0;
+        for (QWebEngineProfile* profile : window->findChildren<QWebEngineProfile*>())
+            persistent_profiles += !profile->isOffTheRecord();
+        QCOMPARE(persistent_profiles, 1);
+        QCOMPARE(window->sessions()->browser_stack()->count(), 2);
+        const bool persistent_shown =
+            window->active_browser() == window->sessions()->persistent_browser();
+        QVERIFY(persistent_shown ||
+                window->active_browser() == window->sessions()->private_browser());
+        const QString enabled_panel =
+            "Persistent session storage: Enabled\nProfile: " + ovelle::paths().WEB_PROFILE_DIR +
+            "\nDisable\nenabled";
+        QCOMPARE(session_panel(*window), persistent_shown ? enabled_panel : OFF_THE_RECORD_PANEL);
     }
 
     void release_immutable_files() {
@@ -264,6 +294,69 @@ private slots:
         window->clear_browser_profile_data();
         QVERIFY(window->_force_exit);
         expect_two_views_and_two_profiles();
+    }
+
+    // A user's click that comes while the persistent profile is being released waits until
+    // the action is done, so it never meets a window without its session.
+    void clicks_during_the_teardown_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("toggle");  // the session toggle, or the nav bar's Settings
+        QTest::newRow("clear, session toggle") << false << true;
+        QTest::newRow("clear, Settings") << false << false;
+        QTest::newRow("reset, session toggle") << true << true;
+        QTest::newRow("reset, Settings") << true << false;
+    }
+    void clicks_during_the_teardown() {
+        QFETCH(bool, reset);
+        QFETCH(bool, toggle);
+        window = open_window();
+        wait_for_load_after(0);
+        window->open_settings();
+        window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        QPushButton* target =
+            toggle ? window->settings_page->session_toggle : window->settings_button;
+        const QPoint at = point_at(target);
+        if (at.isNull()) QSKIP("the X pointer cannot be put over the button (xdotool)");
+
+        for (int round = 0; round < 3; ++round) {
+            bool box_in_the_way = false;
+            int clicks = 0;
+            boxes->then([&, reset](QMessageBox* box) {
+                box_in_the_way = box->frameGeometry().contains(at);
+                MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data")(box);
+            });
+            // The click reaches the X server and this process's queue while the profile goes;
+            // the engine's events run right after.
+            QObject::connect(window->sessions()->persistent_profile(), &QObject::destroyed, qApp,
+                             [&clicks] {
+                                 if (QProcess::execute("xdotool", {"click", "1"}) == 0) ++clicks;
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                             });
+            reset ? window->reset_all_data() : window->clear_browser_profile_data();
+            QVERIFY(!box_in_the_way);
+            QCOMPARE(clicks, 1);
+            QTest::qWait(300);
+            expect_one_consistent_session();
+            if (QTest::currentTestFailed()) return;
+        }
+
+        // A sign-in on the session the window ends with is kept for the next start.
+        if (window->active_browser() != window->sessions()->persistent_browser())
+            window->toggle_browser_session_persistence();
+        expect_one_consistent_session();
+        if (QTest::currentTestFailed()) return;
+        int before = webui->loads();
+        window->open_webui();
+        window->sessions()->persistent_browser()->setUrl(QUrl(ovelle::WEBUI_URL));
+        wait_for_load_after(before);
+        sign_in(window->sessions()->persistent_browser(), *webui, "cleo");
+        close_window(window);
+        before = webui->loads();
+        window = open_window();
+        wait_for_load_after(before);
+        QCOMPARE(webui->last_load().signed_in_as, std::string("cleo"));
     }
 
     // The engine makes a folder for each new named profile under the user's data directory;

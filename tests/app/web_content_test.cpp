@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -88,6 +89,27 @@ QStringList balloon_texts() {
             if (!label->text().isEmpty()) texts << label->text();
     return texts;
 }
+
+// Every message box and tray message shown while it lives, as "title: text".
+class ShownNotices : public QObject {
+public:
+    ShownNotices() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        if (auto* box = qobject_cast<QMessageBox*>(object)) {
+            texts << box->windowTitle() + ": " + box->text();
+        } else if (object->inherits("QBalloonTip")) {
+            QStringList lines;
+            for (QLabel* label : static_cast<QWidget*>(object)->findChildren<QLabel*>())
+                if (!label->text().isEmpty()) lines << label->text();
+            texts << lines.join(": ");
+        }
+        return false;
+    }
+};
 
 // A page of the web UI with the buttons and links a test clicks.
 // clang-format off
@@ -546,6 +568,48 @@ private slots:
         QVERIFY(printed.wait(15000));
         QCOMPARE(printed.first().at(0).toBool(), true);
         QVERIFY(read_file(pdf).startsWith("%PDF"));
+    }
+
+    void download_ended_by_the_user_is_no_failure_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("tray");  // without it, notices come as message boxes
+        QTest::newRow("Clear Browser Data, tray") << "clear" << true;
+        QTest::newRow("Clear Browser Data, no tray") << "clear" << false;
+        QTest::newRow("Reset To Default, tray") << "reset" << true;
+        QTest::newRow("Reset To Default, no tray") << "reset" << false;
+        QTest::newRow("Exit") << "exit" << true;
+    }
+    void download_ended_by_the_user_is_no_failure() {
+        QFETCH(QString, action);
+        QFETCH(bool, tray);
+        QWebEngineView* view = open_work_page();
+        QVERIFY(window->tray_icon);
+        if (!tray) window->tray_icon->hide();
+        ShownNotices shown;
+        run_js(view->page(), "location.href = '/slow/big.bin'; true");
+        QTRY_VERIFY_WITH_TIMEOUT(!files_in(download_dir()).isEmpty(), 10000);
+        if (action == "exit") {
+            close_window(window);
+        } else {
+            boxes->then(
+                MessageBoxAnswerer::press(action == "reset" ? "Reset To Default" : "Clear Data"));
+            action == "reset" ? window->reset_all_data() : window->clear_browser_profile_data();
+        }
+        QTRY_COMPARE(files_in(download_dir()), QStringList());
+        QTest::qWait(1000);  // whatever the engine still says about the transfer it ended
+        QCOMPARE(files_in(download_dir()), QStringList());
+        QVERIFY2(shown.texts.filter("Download").isEmpty(), qPrintable(shown.texts.join(" | ")));
+        QVERIFY(!balloon_texts().contains("Download Failed"));
+        for (const auto& seen : boxes->seen())
+            QVERIFY2(!seen.title.startsWith("Download"), qPrintable(seen.text));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                QVERIFY2(!box->windowTitle().startsWith("Download"), qPrintable(box->text()));
+        if (action != "exit")
+            QCOMPARE(
+                shown.texts.filter(action == "reset" ? "Reset Complete" : "Browser Data Cleared")
+                    .size(),
+                1);
     }
 
     void after_clear_and_reset_data() {
