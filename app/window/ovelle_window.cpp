@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
 #include <QWebEngineView>
+#include <utility>
 
 #include "app/storage/paths.h"
 #include "app/storage/settings_file.h"
@@ -90,18 +92,17 @@ void OvelleWindow::_finish_construction() {
 SettingsPage* OvelleWindow::_ensure_settings_page() {
     if (settings_page) return settings_page;
     settings_page = new SettingsPage(pictures_.project_card);
-    connect(settings_page, &SettingsPage::theme_chosen, this, &OvelleWindow::apply_selected_theme);
-    connect(settings_page, &SettingsPage::session_toggle_clicked, this,
-            &OvelleWindow::toggle_browser_session_persistence);
-    connect(settings_page, &SettingsPage::clear_clicked, this,
-            &OvelleWindow::clear_browser_profile_data);
-    connect(settings_page, &SettingsPage::reset_clicked, this, &OvelleWindow::reset_all_data);
-    connect(settings_page, &SettingsPage::check_clicked, this, &OvelleWindow::check_for_updates);
-    connect(settings_page, &SettingsPage::install_clicked, this,
-            &OvelleWindow::install_available_update);
-    connect(settings_page, &SettingsPage::project_clicked, this,
-            &OvelleWindow::open_project_website);
-    connect(settings_page, &SettingsPage::back_clicked, this, &OvelleWindow::open_webui);
+    const std::pair<void (SettingsPage::*)(), void (OvelleWindow::*)()> wiring[] = {
+        {&SettingsPage::theme_chosen, &OvelleWindow::apply_selected_theme},
+        {&SettingsPage::session_toggle_clicked, &OvelleWindow::toggle_browser_session_persistence},
+        {&SettingsPage::clear_clicked, &OvelleWindow::clear_browser_profile_data},
+        {&SettingsPage::reset_clicked, &OvelleWindow::reset_all_data},
+        {&SettingsPage::check_clicked, &OvelleWindow::check_for_updates},
+        {&SettingsPage::install_clicked, &OvelleWindow::install_available_update},
+        {&SettingsPage::project_clicked, &OvelleWindow::open_project_website},
+        {&SettingsPage::back_clicked, &OvelleWindow::open_webui},
+    };
+    for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
     _populate_theme_combo();
     _update_session_controls();
     pages->addWidget(settings_page);

@@ -78,6 +78,16 @@ class DataActionsTest : public WindowTestCase {
         QCOMPARE(session_panel(*window), persistent_shown ? enabled_panel : OFF_THE_RECORD_PANEL);
     }
 
+    // Signs in on the persistent view, restarts the window and sees the same sign-in.
+    void expect_sign_in_survives_a_restart(const QString& name) {
+        sign_in(window->sessions()->persistent_browser(), *webui, name);
+        close_window(window);
+        const int before = webui->loads();
+        window = open_window();
+        wait_for_load_after(before);
+        QCOMPARE(webui->last_load().signed_in_as, name.toStdString());
+    }
+
     void release_immutable_files() {
         for (const QString& f : immutable_files) QProcess::execute("chattr", {"-i", f});
         immutable_files.clear();
@@ -156,12 +166,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(ovelle::paths().DATA_DIR + "/web_profile.old"));
 
         // A new login on the fresh profile survives a restart.
-        sign_in(window->sessions()->persistent_browser(), *webui, "bea");
-        close_window(window);
-        before = webui->loads();
-        window = open_window();
-        wait_for_load_after(before);
-        QCOMPARE(webui->last_load().signed_in_as, std::string("bea"));
+        expect_sign_in_survives_a_restart("bea");
     }
 
     void clear_in_the_private_view_keeps_it_in_front() {
@@ -351,12 +356,7 @@ private slots:
         window->open_webui();
         window->sessions()->persistent_browser()->setUrl(QUrl(ovelle::WEBUI_URL));
         wait_for_load_after(before);
-        sign_in(window->sessions()->persistent_browser(), *webui, "cleo");
-        close_window(window);
-        before = webui->loads();
-        window = open_window();
-        wait_for_load_after(before);
-        QCOMPARE(webui->last_load().signed_in_as, std::string("cleo"));
+        expect_sign_in_survives_a_restart("cleo");
     }
 
     // The engine makes a folder for each new named profile under the user's data directory;
