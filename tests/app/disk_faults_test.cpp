@@ -145,6 +145,42 @@ private slots:
         }
     }
 
+    // A theme that could not be saved is not put in force either, so the next save that does
+    // succeed cannot write it to disk behind the user's back.
+    void theme_not_saved_stays_out_of_force() {
+        if (!mount_root("size=8m"))
+            QSKIP("needs root in a private mount namespace (unshare --mount) to mount a tmpfs");
+        root->write("data/settings.json", SAVED_SETTINGS);
+        window = open_window();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() >= 1, 15000);
+        window->open_settings();
+        QComboBox* selector = window->settings_page->theme_combo;
+        const QString sheet = qApp->styleSheet();
+        const QString theme = window->current_theme;
+        const QString shown = selector->currentText();
+        QVERIFY(!sheet.isEmpty());
+        const int light = selector->findText(QStringLiteral("Light"));
+        QVERIFY2(light >= 0 && light != selector->currentIndex(), qPrintable(shown));
+
+        {
+            DiskFiller filler(root->at("filler"));
+            QVERIFY(filler.full());
+            selector->setCurrentIndex(light);
+            VERIFY_BOX(0, "Settings Not Saved", ovelle::paths().SETTINGS_FILE);
+        }
+        QCOMPARE(qApp->styleSheet(), sheet);
+        QCOMPARE(window->current_theme, theme);
+        QCOMPARE(selector->currentText(), shown);
+        QCOMPARE(root->read("data/settings.json"), SAVED_SETTINGS);
+
+        QVERIFY(QFile::remove(root->at("filler")));
+        window->zoom_in();
+        QCOMPARE(boxes->seen().size(), size_t(1));
+        const QByteArray saved = root->read("data/settings.json");
+        QVERIFY2(saved.contains("\"theme\": \"assets/css/default.qss\""), saved.constData());
+        QVERIFY2(saved.contains("\"zoom_factor\": 1.1"), saved.constData());
+    }
+
     // Nothing can be stored, though data/ is there: the window says so at start-up and runs
     // off the record, and its panel says that too.
     void read_only_root_runs_off_the_record_and_warns() {

@@ -474,6 +474,51 @@ TEST_F(Program, BrowserDataStaysUnderRoot) {
     EXPECT_TRUE(install.exists("data/web_profile/storage/user_prefs.json"));  // where it belongs
 }
 
+// What the program left below its private HOME and XDG directories, as paths relative to
+// them, apart from what belongs there: the single-instance socket and lock in the runtime
+// directory, and the GL driver's own shader cache, which every GL program shares.
+std::vector<std::string> unexpected_files_below_home(const Installation& install) {
+    const QDir env(QString::fromStdString(install.path("env")));
+    const QStringList belonging = {"XDG_RUNTIME_DIR/ovelle-", "XDG_CACHE_HOME/mesa_shader_cache"};
+    std::vector<std::string> found;
+    QDirIterator it(env.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = env.relativeFilePath(it.next());
+        if (!entry.contains('/')) continue;  // HOME and the XDG directories themselves
+        if (std::none_of(belonging.begin(), belonging.end(),
+                         [&](const QString& start) { return entry.startsWith(start); }))
+            found.push_back(entry.toStdString());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Neither session leaves anything of the engine's or of Qt's below HOME and the XDG
+// directories: no profile folder (the off-the-record one included), no shader cache.
+class OutsideRoot : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OutsideRoot, NothingIsWrittenBelowHome) {
+    Installation install(OVELLE_BINARY);
+    install.write("data/settings.json", GetParam());
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the engine writes in the background
+    EXPECT_EQ(unexpected_files_below_home(install), std::vector<std::string>());
+    run_process({"/usr/bin/xdotool", "key", "--window", main_window()->id, "ctrl+q"});
+    ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(unexpected_files_below_home(install), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OutsideRoot,
+                         ::testing::Values("{\"browser_session_persistence\": true}",
+                                           "{\"browser_session_persistence\": false}"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.index == 0 ? "Persistent" : "OffTheRecord");
+                         });
+
 TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
     Installation install(OVELLE_BINARY);
     webui.set_page_delay(std::chrono::milliseconds(2000));

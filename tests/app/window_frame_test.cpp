@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QWebEngineProfile>
 
+#include "app/web/notifications.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -245,6 +246,35 @@ private slots:
         QTest::qWait(1000);
         QVERIFY(!window->tray_icon);
         QVERIFY(window->close());
+    }
+
+    // The deferred steps due after an early Exit build nothing for a window on its way out.
+    void exit_before_the_first_page_builds_nothing_later() {
+        webui->set_page_delay(std::chrono::milliseconds(3000));
+        window = open_window(false);
+        if (window->construction_finished())
+            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        window->exit_application();
+        QTest::qWait(1500);  // past FINISH_DELAY_MS
+        QVERIFY(!window->settings_page);
+        QVERIFY(!window->tray_icon);
+        QVERIFY(!window->find_bar);
+        QVERIFY(!window->sessions()->private_profile());
+        QVERIFY(!window->sessions()->private_browser());
+    }
+
+    // Whether the tray shows messages is a question, not a reason to make the icon.
+    void asking_for_the_tray_makes_no_icon() {
+        webui->set_page_delay(std::chrono::milliseconds(3000));
+        window = open_window(false);
+        if (window->construction_finished())
+            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(!window->tray_notices()->tray_available());
+        QVERIFY(!window->tray_icon);
+        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
+        QVERIFY(window->tray_icon);
+        QTRY_VERIFY(window->tray_notices()->tray_available());
     }
 
     void exit_removes_the_tray_icon_and_saves_nothing() {

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -342,6 +343,47 @@ private slots:
         QCOMPARE(root->read("data/settings.json"),
                  QByteArray("{\n  \"browser_session_persistence\": true,\n  \"theme\": "
                             "\"assets/css/default.qss\"\n}\n"));
+    }
+
+    // The print dialog is a window of the view's own: Ctrl+wheel there is the dialog's, and
+    // the page zooms as before once it is gone.
+    void ctrl_wheel_over_the_print_dialog_leaves_the_zoom() {
+        window = open_window();
+        QWebEngineView* view = window->sessions()->persistent_browser();
+        show_page(view, "one");
+        run_js(view->page(), "setTimeout(() => window.print(), 0); true");
+        QPrintDialog* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if ((dialog = qobject_cast<QPrintDialog*>(w)) && dialog->isVisible())
+                        return true;
+                return false;
+            }(),
+            10000);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, 5000));
+        // Over a button, which leaves the wheel to the dialog around it.
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : dialog->findChildren<QPushButton*>())
+            if (!button && candidate->isVisible()) button = candidate;
+        QVERIFY(button);
+        const QPoint centre = button->mapTo(dialog, button->rect().center());
+        for (const char* notch : {"4", "5", "4"}) {
+            QVERIFY(pointer_at(std::to_string(dialog->winId()), centre.x(), centre.y(),
+                               {"keydown", "ctrl", "click", notch, "keyup", "ctrl"}));
+            QTest::qWait(150);
+        }
+        QTest::qWait(300);
+        QCOMPARE(view->zoomFactor(), 1.0);
+        QCOMPARE(ovelle::stored_zoom_factor(window->settings), 1.0);
+        QVERIFY(!QFileInfo::exists(ovelle::paths().SETTINGS_FILE));
+
+        const QPointer<QPrintDialog> shown = dialog;
+        dialog->reject();
+        QTRY_VERIFY(!shown || !shown->isVisible());
+        mouse_over(view, {"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
+        expect_zoom(1.1);
+        QCOMPARE(ovelle::stored_zoom_factor(window->settings), 1.1);
     }
 
     void a_failed_save_warns_and_keeps_the_level() {
