@@ -507,7 +507,7 @@ TEST_P(OutsideRoot, NothingIsWrittenBelowHome) {
     ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the engine writes in the background
     EXPECT_EQ(unexpected_files_below_home(install), std::vector<std::string>());
-    run_process({"/usr/bin/xdotool", "key", "--window", main_window()->id, "ctrl+q"});
+    click_exit_button(*main_window());
     ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     EXPECT_EQ(unexpected_files_below_home(install), std::vector<std::string>());
 }
