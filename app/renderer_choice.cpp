@@ -1,7 +1,5 @@
 #include "app/renderer_choice.h"
 
-#include <iterator>
-
 namespace ovelle {
 
 namespace {
@@ -15,16 +13,20 @@ constexpr const char* SOFTWARE_RASTERIZERS[][2] = {{"llvmpipe", "llvmpipe"},
                                                    {"software rasterizer", "swrast"},
                                                    {"swiftshader", "SwiftShader"}};
 
+// Qt's own choice of scene graph and of its graphics API; the first one set decides.
+constexpr const char* USER_VARIABLES[] = {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"};
+
 }  // namespace
 
 bool renderer_set_by_user(const QProcessEnvironment& env) {
-    return !env.value(QStringLiteral("QT_QUICK_BACKEND")).isEmpty() ||
-           !env.value(QStringLiteral("QSG_RHI_BACKEND")).isEmpty();
+    for (const char* name : USER_VARIABLES)
+        if (!env.value(QString::fromLatin1(name)).isEmpty()) return true;
+    return false;
 }
 
 RendererChoice choose_renderer(const QString& gl_renderer, const QProcessEnvironment& env) {
     RendererChoice choice;
-    for (const char* name : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"}) {
+    for (const char* name : USER_VARIABLES) {
         const QString value = env.value(QString::fromLatin1(name));
         if (value.isEmpty()) continue;
         const QString mode = value == QLatin1String("software") ? QStringLiteral("software")
