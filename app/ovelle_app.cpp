@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/quit_signals.h"
+#include "app/renderer_probe.h"
 #include "app/single_instance.h"
 #include "app/storage/paths.h"
 #include "app/storage/themes.h"
@@ -35,6 +36,10 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
                        ? 0
                        : refuse_start_beside_unresponsive_copy();
         QuitSignals quit_signals;  // from here on, SIGTERM and the like end through Exit
+
+        // Before the first web view: Qt Quick picks its scene graph once, with its first window.
+        const RendererChoice renderer = apply_renderer_choice();
+        std::fprintf(stderr, "%s\n", renderer.line.toLocal8Bit().constData());
 
         auto window = std::make_unique<OvelleWindow>(&application);
         application.setWindowIcon(window->windowIcon());  // for dialogs; decoded once, shared

@@ -2,9 +2,13 @@
 //   start to page loaded and memory: ovelle, Chromium's app mode, a minimal Qt WebEngine window
 //   settings page opening with 1, 100 and 2,000 themes, against a plain directory walk
 //   the command-line update check, against curl
+//   CPU and PSS while a page streams an answer: ovelle and the minimal window in both
+//   renderer modes, and Chromium's app mode
 // Usage: ovelle-bench [rounds]   (default 9; scripts/bench runs it under a throwaway X desktop)
 // OVELLE_BENCH_START_ONLY: start-up rows only. OVELLE_BENCH_BASELINE=<binary>[:<binary>...]: other
 // builds of ovelle measured in the same rounds, with their ratios paired by round.
+// OVELLE_BENCH_STREAM_SECONDS: how long each program streams (default 60; 0 skips the rows).
+// OVELLE_BENCH_STREAM_ROUNDS: rounds of streaming (default: the rounds given).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,9 +21,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -87,9 +93,22 @@ struct Browser {
 // One start's figures, in seconds from spawn: the page's request reaching the server, the
 // page's load beacon arriving; the CPU time the main (GUI) thread had used when the beacon
 // arrived, in milliseconds; and the PSS of the process tree two seconds after the load.
+// The main process's own PSS and its anonymous part (the heap, mostly) at the same moment.
 struct Start {
-    double request = 0, loaded = 0, gui_cpu_ms = 0, pss_mib = 0;
+    double request = 0, loaded = 0, gui_cpu_ms = 0, pss_mib = 0, main_pss_mib = 0,
+           main_anon_mib = 0;
 };
+
+// Pss and Pss_Anon of one process, in MiB.
+std::pair<double, double> process_pss_mib(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    double pss = 0, anon = 0;
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.rfind("Pss:", 0) == 0) pss = std::strtod(line.c_str() + 4, nullptr) / 1024;
+        if (line.rfind("Pss_Anon:", 0) == 0) anon = std::strtod(line.c_str() + 9, nullptr) / 1024;
+    }
+    return {pss, anon};
+}
 
 // The CPU time a process's main thread has used so far, in milliseconds (the scheduler's
 // nanosecond count, unlike the tick-rounded figures of /proc/PID/stat); 0 when unreadable.
@@ -121,9 +140,11 @@ std::optional<Start> measure_start(const Browser& browser, const std::string& di
     const auto loaded_at = Clock::now();
     const double gui_cpu_ms = loaded ? main_thread_cpu_ms(pid) : 0;
     long pss = 0;
+    std::pair<double, double> main_pss{0, 0};
     if (loaded && with_memory) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         pss = testing_support::tree_pss_kib(pid);
+        main_pss = process_pss_mib(pid);
     }
     end_group(pid);
     if (!loaded) {
@@ -141,6 +162,8 @@ std::optional<Start> measure_start(const Browser& browser, const std::string& di
     start.loaded = std::chrono::duration<double>(loaded_at - started).count();
     start.gui_cpu_ms = gui_cpu_ms;
     start.pss_mib = static_cast<double>(pss) / 1024.0;
+    start.main_pss_mib = main_pss.first;
+    start.main_anon_mib = main_pss.second;
     return start;
 }
 
@@ -237,6 +260,112 @@ void print_rounds(const char* label, const Series& ours, const Series& peer, con
                 list(ours.ratios(peer, &Start::loaded)).c_str());
 }
 
+// A chat that streams its answer: about 30 tokens a second into a growing conversation, a new
+// question after every 2,000 tokens, scrolled to the end, as a chat UI does while it answers.
+constexpr const char* STREAMING_PAGE = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><title>Open WebUI</title>
+<style>
+body { font: 15px/1.5 system-ui, sans-serif; margin: 0; background: #fff; color: #1b1f2a; }
+main { max-width: 48em; margin: auto; padding: 1em; }
+.turn { padding: 0.6em 1em; margin: 0.6em 0; border-radius: 8px; background: #f2f3f5; }
+.question { background: #dde6ff; }
+</style></head>
+<body><main id="chat"></main>
+<script>
+const words = ("the model reads your question and answers it one token at a time while the " +
+  "window keeps up with every word that arrives from the server").split(" ");
+let answer = null, tokens = 0, turns = 0, n = 0;
+function ask() {
+  const q = document.createElement("div");
+  q.className = "turn question";
+  q.textContent = "Question " + (++turns) + ": tell me more.";
+  answer = document.createElement("div");
+  answer.className = "turn";
+  chat.append(q, answer);
+  tokens = 0;
+}
+ask();
+setInterval(() => {
+  if (tokens >= 2000) ask();
+  answer.append(words[n++ % words.length] + (n % 17 ? " " : ". "));
+  ++tokens;
+  scrollTo(0, document.body.scrollHeight);
+}, 33);
+addEventListener("load", () => fetch("/beacon"));
+</script></body></html>
+)html";
+
+// CPU time used so far by a process tree and by its root alone, in seconds.
+std::pair<double, double> tree_cpu_seconds(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, double> own;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        pid_t parent = 0;
+        double user = 0, system = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) parent = std::stoi(field);
+            if (i == 14) user = std::stod(field);
+            if (i == 15) system = std::stod(field);
+        }
+        const pid_t pid = std::stoi(name);
+        children[parent].push_back(pid);
+        own[pid] = (user + system) / tick;
+    }
+    double total = 0;
+    std::vector<pid_t> pending{root};
+    while (!pending.empty()) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        total += own[pid];
+        for (pid_t child : children[pid]) pending.push_back(child);
+    }
+    return {total, own[root]};
+}
+
+struct Streaming {
+    double tree_cpu = 0, main_cpu = 0, pss_mib = 0;  // CPU in % of one core
+};
+
+// One program streaming for `seconds` after its page has loaded and settled.
+std::optional<Streaming> measure_streaming(const std::vector<std::string>& command,
+                                           const std::map<std::string, std::string>& extra_env,
+                                           const std::string& dir, int seconds,
+                                           std::atomic<int>& beacons) {
+    std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
+                                              {"XDG_DATA_HOME", dir + "/home/data"},
+                                              {"XDG_CACHE_HOME", dir + "/home/cache"},
+                                              {"XDG_CONFIG_HOME", dir + "/home/config"}};
+    env.insert(extra_env.begin(), extra_env.end());
+    std::filesystem::create_directories(dir + "/home");
+    const int before = beacons;
+    const pid_t pid = spawn_group(command, env);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (beacons == before && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::optional<Streaming> result;
+    if (beacons > before) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up's own work is done
+        const auto [tree0, main0] = tree_cpu_seconds(pid);
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const auto [tree1, main1] = tree_cpu_seconds(pid);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+        result = Streaming{100 * (tree1 - tree0) / elapsed, 100 * (main1 - main0) / elapsed,
+                           static_cast<double>(testing_support::tree_pss_kib(pid)) / 1024};
+    }
+    end_group(pid);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +448,71 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Streaming: each program in each round, in an order drawn anew, against a server of its
+    // own on the web UI's port.
+    struct Streamer {
+        std::string name;
+        std::vector<std::string> (*command)(const std::string& dir, const std::string& url);
+        std::map<std::string, std::string> env;
+        int pair_with;  // the bare window in the same renderer mode; -1 for none
+    };
+    const auto ovelle_command = [](const std::string& dir, const std::string&) {
+        return std::vector<std::string>{copy_installation(dir)};
+    };
+    const auto minimal_command = [](const std::string& dir, const std::string& page) {
+        return std::vector<std::string>{MINIMAL_BROWSER, page, dir + "/profile"};
+    };
+    const std::vector<Streamer> streamers = {
+        {"Ovelle, as it picks (software)", ovelle_command, {}, 3},
+        {"Ovelle, OpenGL forced", ovelle_command, {{"QSG_RHI_BACKEND", "opengl"}}, 2},
+        {"bare Qt WebEngine window, OpenGL", minimal_command, {}, -1},
+        {"bare Qt WebEngine window, software",
+         minimal_command,
+         {{"QT_QUICK_BACKEND", "software"}},
+         -1},
+        {"Chromium app mode", nullptr, {}, -1},
+    };
+    const char* seconds_knob = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
+    const int stream_seconds = start_only || settings_only ? 0
+                               : seconds_knob              ? std::atoi(seconds_knob)
+                                                           : 60;
+    const char* rounds_knob = std::getenv("OVELLE_BENCH_STREAM_ROUNDS");
+    const int stream_rounds = rounds_knob ? std::max(1, std::atoi(rounds_knob)) : runs;
+    std::vector<std::vector<Streaming>> streamed(streamers.size());
+    if (stream_seconds > 0) {
+        webui.stop();
+        httplib::Server server;
+        std::atomic<int> beacons{0};
+        server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(STREAMING_PAGE, "text/html; charset=utf-8");
+        });
+        server.Get("/beacon", [&beacons](const httplib::Request&, httplib::Response& response) {
+            ++beacons;
+            response.set_content("", "text/plain");
+        });
+        if (!server.bind_to_port("127.0.0.1", 8080)) std::fprintf(stderr, "port 8080 is taken\n");
+        std::thread serving([&server] { server.listen_after_bind(); });
+        std::vector<size_t> stream_order(streamers.size());
+        std::iota(stream_order.begin(), stream_order.end(), size_t{0});
+        for (int run = 0; run < stream_rounds; ++run) {
+            std::shuffle(stream_order.begin(), stream_order.end(), shuffler);
+            for (auto& figures : streamed) figures.emplace_back();
+            for (const size_t i : stream_order) {
+                const std::string dir =
+                    base + "/stream-" + std::to_string(run) + "-" + std::to_string(i);
+                const Streamer& streamer = streamers[i];
+                const auto command =
+                    streamer.command ? streamer.command(dir, url) : browsers[1].command(dir);
+                streamed[i].back() =
+                    measure_streaming(command, streamer.env, dir, stream_seconds, beacons)
+                        .value_or(Streaming{});
+            }
+        }
+        server.stop();
+        serving.join();
+        webui.start();
+    }
+
     // Opening the settings page, in this process.
     std::map<int, std::pair<double, double>> settings_ms;  // themes -> (open, walk)
     for (int count : {1, 100, 2000}) {
@@ -390,6 +584,9 @@ int main(int argc, char** argv) {
                   warm[2]);
         start_row("PSS 2 s after load, cold", "MiB", &Start::pss_mib, cold[0], cold[1], cold[2]);
         start_row("PSS 2 s after load, warm", "MiB", &Start::pss_mib, warm[0], warm[1], warm[2]);
+        start_row("Main process PSS, cold", "MiB", &Start::main_pss_mib, cold[0], cold[1], cold[2]);
+        start_row("Main process anonymous PSS, cold", "MiB", &Start::main_anon_mib, cold[0],
+                  cold[1], cold[2]);
     }
     for (const auto& [count, figures] : settings_ms) {
         const std::string name = "Settings page, " + std::to_string(count) + " themes";
@@ -400,6 +597,51 @@ int main(int argc, char** argv) {
         "\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
         "recursive walk of the theme tree.\n",
         testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str());
+    if (stream_seconds > 0) {
+        std::printf("\nStreaming, %d s each, medians of %d rounds; ratios paired by round:\n\n",
+                    stream_seconds, stream_rounds);
+        std::printf("| %-36s | %9s | %9s | %9s | %10s | %9s | %9s |\n", "While streaming",
+                    "CPU tree", "CPU main", "PSS MiB", "CPU /Chrom", "CPU /bare", "PSS /bare");
+        std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(),
+                    std::string(11, '-').c_str(), std::string(11, '-').c_str(),
+                    std::string(11, '-').c_str(), std::string(12, '-').c_str(),
+                    std::string(11, '-').c_str(), std::string(11, '-').c_str());
+        const auto paired = [&](size_t i, int other, double Streaming::*field) {
+            std::vector<double> out;
+            if (other < 0) return 0.0;
+            for (size_t r = 0; r < streamed[i].size(); ++r) {
+                const Streaming& a = streamed[i][r];
+                const Streaming& b = streamed[static_cast<size_t>(other)][r];
+                if (a.pss_mib > 0 && b.pss_mib > 0 && b.*field > 0)
+                    out.push_back(a.*field / b.*field);
+            }
+            return median(out);
+        };
+        const auto cell = [](double ratio) {
+            char text[16] = "";
+            if (ratio > 0) std::snprintf(text, sizeof text, "%.2fx", ratio);
+            return std::string(text);
+        };
+        const int chromium = static_cast<int>(streamers.size()) - 1;
+        for (size_t i = 0; i < streamers.size(); ++i) {
+            const auto of = [&](double Streaming::*field) {
+                std::vector<double> values;
+                for (const Streaming& f : streamed[i])
+                    if (f.pss_mib > 0) values.push_back(f.*field);
+                return median(values);
+            };
+            std::printf(
+                "| %-36s | %7.2f %% | %7.2f %% | %9.1f | %10s | %9s | %9s |\n",
+                streamers[i].name.c_str(), of(&Streaming::tree_cpu), of(&Streaming::main_cpu),
+                of(&Streaming::pss_mib),
+                cell(static_cast<int>(i) == chromium ? 0
+                                                     : paired(i, chromium, &Streaming::tree_cpu))
+                    .c_str(),
+                cell(paired(i, streamers[i].pair_with, &Streaming::tree_cpu)).c_str(),
+                cell(paired(i, streamers[i].pair_with, &Streaming::pss_mib)).c_str());
+        }
+        std::printf("\n");
+    }
     if (!settings_only) {
         std::printf("\n");
         print_rounds("cold", cold[0], cold[1], cold[2]);
@@ -410,13 +652,15 @@ int main(int argc, char** argv) {
                  {std::pair{"cold", &cold}, std::pair{"warm", &warm}}) {
                 const Series& other = (*series)[i];
                 std::printf(
-                    "%s, %s / ovelle: loaded %.3fx, request %.3fx, GUI CPU %.3fx, PSS %.3fx; "
-                    "/ floor: loaded %.3fx, request %.3fx\n",
+                    "%s, %s / ovelle: loaded %.3fx, request %.3fx, GUI CPU %.3fx, PSS %.3fx, "
+                    "main PSS %.3fx, main anon %.3fx; / floor: loaded %.3fx, request %.3fx\n",
                     label, browsers[i].name.c_str(),
                     median(other.ratios((*series)[0], &Start::loaded)),
                     median(other.ratios((*series)[0], &Start::request)),
                     median(other.ratios((*series)[0], &Start::gui_cpu_ms)),
                     median(other.ratios((*series)[0], &Start::pss_mib)),
+                    median(other.ratios((*series)[0], &Start::main_pss_mib)),
+                    median(other.ratios((*series)[0], &Start::main_anon_mib)),
                     median(other.ratios((*series)[2], &Start::loaded)),
                     median(other.ratios((*series)[2], &Start::request)));
             }

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 
 #include "app/storage/paths.h"
+#include "app/web/view_visibility.h"
 #include "app/web/web_ui.h"
 
 namespace ovelle {
@@ -21,6 +22,8 @@ constexpr int PROBE_TIMEOUT_MS = 4000;
 constexpr qint64 FAST_PROBING_MS = 10000;
 constexpr int FAST_PROBE_INTERVAL_MS = 1000;
 constexpr int SLOW_PROBE_INTERVAL_MS = 5000;
+// Unseen, a page that loads late costs nothing; the wakeups would cost battery all along.
+constexpr int UNSEEN_PROBE_INTERVAL_MS = 30000;
 
 constexpr const char* PAGE_TEMPLATE = R"html(<!doctype html>
 <html lang="en">
@@ -87,8 +90,10 @@ int probe_interval_ms(qint64 waited_ms) {
     return waited_ms < FAST_PROBING_MS ? FAST_PROBE_INTERVAL_MS : SLOW_PROBE_INTERVAL_MS;
 }
 
-ServerWaiter::ServerWaiter(QWebEngineView* view) : QObject(view), view_(view) {
+ServerWaiter::ServerWaiter(QWebEngineView* view)
+    : QObject(view), view_(view), visibility_(new ViewVisibility(view)) {
     timer_.setSingleShot(true);
+    connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
     connect(&timer_, &QTimer::timeout, this, &ServerWaiter::send_probe);
     connect(view->page(), &QWebEnginePage::loadingChanged, this, &ServerWaiter::loading_changed);
 }
@@ -151,7 +156,18 @@ void ServerWaiter::show_waiting_page() {
 
 void ServerWaiter::schedule_probe() {
     if (!waiting_ || retrying_ || probe_) return;
-    timer_.start(probe_interval_ms(waited_.elapsed()));
+    timer_.start(visibility_->seen() ? probe_interval_ms(waited_.elapsed())
+                                     : UNSEEN_PROBE_INTERVAL_MS);
+}
+
+void ServerWaiter::seen_changed(bool seen) {
+    if (!waiting_ || retrying_ || probe_) return;
+    if (seen) {
+        timer_.stop();
+        send_probe();  // the user is looking: a server that came up meanwhile shows at once
+    } else if (timer_.isActive()) {
+        timer_.start(UNSEEN_PROBE_INTERVAL_MS);
+    }
 }
 
 void ServerWaiter::send_probe() {

@@ -26,12 +26,15 @@ bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 // Probe intervals: every second for the first ten seconds of waiting, then every five.
 int probe_interval_ms(qint64 waited_ms);
 
+class ViewVisibility;
+
 // Attached to one view for its whole life (a child of the view). When the view's load of the
 // web UI fails with a connection error, it replaces the engine's error page with the waiting
 // page in place, so the view's address and history stay those of the failed load: Reload, the
 // session toggle and Retry Now all carry the real address. While the page shows it probes
 // WEBUI_URL, one request at a time, and reloads the view once the server answers. It stops when
-// the view loads, goes elsewhere, or is destroyed.
+// the view loads, goes elsewhere, or is destroyed. While the view cannot be seen (the window in
+// the tray) it probes only every 30 s, and at once when the view shows again.
 class ServerWaiter : public QObject {
     Q_OBJECT
 
@@ -56,8 +59,10 @@ private:
     void probe_finished();
     void stop_waiting();
     void cancel_probe();
+    void seen_changed(bool seen);
 
     QWebEngineView* view_;
+    ViewVisibility* visibility_;
     QNetworkAccessManager* network_ = nullptr;  // made at the first probe
     QPointer<QNetworkReply> probe_;
     QTimer timer_;

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "support/child_process.h"
@@ -458,6 +459,46 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT,
                          [](const ::testing::TestParamInfo<int>& row) {
                              return std::string(sigabbrev_np(row.param));
                          });
+
+// One line on standard error says how the window is drawn: under Xvfb OpenGL is Mesa's
+// software rasterizer (or absent), so the software scene graph; the user's Qt variables win.
+// The page is drawn and loads in every mode.
+struct RenderingCase {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* line_start;
+};
+void PrintTo(const RenderingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Rendering : public Program, public ::testing::WithParamInterface<RenderingCase> {};
+
+TEST_P(Rendering, SaysHowItDrawsInOneLineAndLoadsThePage) {
+    Installation install(OVELLE_BINARY);
+    auto program = install.start(GetParam().env);
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+    std::vector<std::string> lines;
+    std::istringstream output(install.output());
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("Rendering:", 0) == 0) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << install.output();
+    EXPECT_EQ(lines[0].rfind(GetParam().line_start, 0), 0u) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Rendering,
+    ::testing::Values(RenderingCase{"PickedForTheMachine", {}, "Rendering: software ("},
+                      RenderingCase{"SoftwareByTheUser",
+                                    {{"QT_QUICK_BACKEND", "software"}},
+                                    "Rendering: software (QT_QUICK_BACKEND=software)"},
+                      RenderingCase{"OpenGLByTheUser",
+                                    {{"QSG_RHI_BACKEND", "opengl"}},
+                                    "Rendering: OpenGL (QSG_RHI_BACKEND=opengl)"}),
+    [](const ::testing::TestParamInfo<RenderingCase>& row) { return row.param.name; });
 
 // The engine puts a folder for a named profile under the user's data directory before its
 // paths are set; nothing of it may stay there, during the run or after.

@@ -73,18 +73,47 @@ private slots:
             webui->stop();
             window->refresh_page();
         } else {
-            window->close();  // hidden to the tray: the page is ready when the user comes back
+            window->close();  // hidden to the tray
             QTRY_VERIFY(!window->isVisible());
         }
         expect_waiting(view);
-        QTest::qWait(1500);  // a probe or two have found nothing
-        QVERIFY(ServerWaiter::of(view)->probes_sent() >= 1);
+        QTest::qWait(1500);
         const int before = webui->loads();
         webui->start();
-        QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(view, before), 3000);
+        if (outage) {
+            QVERIFY(ServerWaiter::of(view)->probes_sent() >= 1);  // a probe or two found nothing
+        } else {
+            // Resting in the tray; the page is there as soon as the user comes back.
+            QTest::qWait(1500);
+            QCOMPARE(webui->loads(), before);
+            window->restore_from_tray();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(view, before), 2000);
         QVERIFY(!ServerWaiter::of(view)->waiting());
         QCOMPARE(view->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(view->history()->count(), 1);
+    }
+
+    // Nothing listens on the port: every probe is refused at once, so the count over a while
+    // is the prober's rate.
+    void the_prober_rests_while_the_window_is_in_the_tray() {
+        window = open_window();
+        QWebEngineView* view = window->sessions()->persistent_browser();
+        expect_waiting(view);
+        ServerWaiter* waiter = ServerWaiter::of(view);
+        const auto probes_within = [waiter](int ms) {
+            const int before = waiter->probes_sent();
+            QTest::qWait(ms);
+            return waiter->probes_sent() - before;
+        };
+        QVERIFY(probes_within(2500) >= 2);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(probes_within(3000), 0);
+        const int before = waiter->probes_sent();
+        window->restore_from_tray();
+        QTRY_VERIFY_WITH_TIMEOUT(waiter->probes_sent() > before, 300);  // at once
+        QVERIFY(probes_within(2500) >= 2);                              // and on schedule again
     }
 
     void toggle_while_waiting_carries_the_real_address() {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "app/renderer_probe.h"
+
 namespace testing_support {
 
 TestApplication::TestApplication(int& argc, char** argv) {
@@ -23,6 +25,7 @@ TestApplication::TestApplication(int& argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app_ = std::make_unique<QApplication>(argc, argv);
+    ovelle::apply_renderer_choice();  // the mode the program itself would pick on this machine
     app_->setQuitOnLastWindowClosed(false);
     app_->setApplicationName(ovelle::APP_NAME);
     app_->setOrganizationName(ovelle::ORGANIZATION_NAME);
