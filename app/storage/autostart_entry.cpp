@@ -22,7 +22,7 @@ QString exec_argument(const QString& program) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@%-]+$"));
     if (plain.match(argument).hasMatch()) return argument;
     static const QRegularExpression special(QStringLiteral("([\"`$\\\\])"));
-    argument.replace(special, QStringLiteral("\\\\\\1"));
+    argument.replace(special, QStringLiteral("\\\\1"));
     argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return QLatin1Char('"') + argument + QLatin1Char('"');
 }
