@@ -29,7 +29,7 @@ constexpr char REPLY[] = "ovelle 1 done\n";
 constexpr int PEER_TIMEOUT_MS = 3000;
 
 // The socket is the user's own (UserAccessOption, in the user's runtime directory); the
-// kernel's word on the peer's user is checked all the same.
+// kernel's word on the other end's user is checked all the same, by both ends.
 bool peer_is_this_user(QLocalSocket* peer) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
@@ -96,6 +96,7 @@ bool SingleInstance::ask_running_copy(const QByteArray& message, int timeout_ms)
     QLocalSocket socket;
     socket.connectToServer(socket_path_);
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
+    if (!peer_is_this_user(&socket)) return false;  // a question goes to no one else
     socket.write(message);
     // A frozen copy's socket still accepts the connection; only its answer shows it is alive.
     while (!socket.canReadLine()) {
