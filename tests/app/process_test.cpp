@@ -497,6 +497,29 @@ TEST_F(Program, LaterStartsHandTheirActionsToTheRunningCopy) {
     EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
 }
 
+// Another installation of the same user is a program of its own: its start never reaches this
+// copy, even with the same runtime directory.
+TEST_F(Program, AStartFromAnotherRootRunsOnItsOwn) {
+    Installation mine(OVELLE_BINARY), other(OVELLE_BINARY);
+    auto first = mine.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    close_window(*main_window());
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    auto stranger = other.start({{"XDG_RUNTIME_DIR", mine.path("env/XDG_RUNTIME_DIR")}}, {},
+                                {"--temporary-chat"});
+    ASSERT_TRUE(webui.wait_for_loads(2, 30000));  // its own first page
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    EXPECT_TRUE(stranger->running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const std::string& id : visible_windows_of(first->pid()))
+        EXPECT_LT(window_size(id).width, 900) << "this copy's main window came back";
+    kill(stranger->pid(), SIGTERM);
+    kill(first->pid(), SIGTERM);
+    EXPECT_EQ(stranger->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
 TEST_F(Program, HelpAndVersionPrintAndEndWithoutADisplay) {
     Installation install(OVELLE_BINARY);
     const std::pair<const char*, const char*> rows[] = {{"--help", "Usage: ovelle [OPTION]\n"},
