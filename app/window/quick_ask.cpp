@@ -12,6 +12,7 @@ namespace ovelle {
 QuickAskWindow::QuickAskWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("QuickAsk");
+    setAttribute(Qt::WA_StyledBackground);  // so that a theme can colour the window itself
     setWindowTitle(QStringLiteral("Ask Open WebUI"));
     // Wider than a menu, so that nobody takes it for one.
     setFixedWidth(640);
