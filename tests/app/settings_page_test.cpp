@@ -326,6 +326,9 @@ private slots:
         widgets << window.get();
         if (QMenu* menu = window->tray_icon->contextMenu())
             widgets << menu << menu->findChildren<QWidget*>();
+        window->show_quick_ask();  // a window of its own, made at its first use
+        widgets << window->quick_ask() << window->quick_ask()->findChildren<QWidget*>();
+        window->quick_ask()->hide();
         QMultiHash<QString, QWidget*> named;
         for (QWidget* w : widgets)
             if (!w->objectName().isEmpty()) named.insert(w->objectName(), w);
