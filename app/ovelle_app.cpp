@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "app/launch_options.h"
 #include "app/quit_signals.h"
 #include "app/renderer_probe.h"
 #include "app/single_instance.h"
@@ -17,13 +20,50 @@
 
 namespace ovelle {
 
+namespace {
+
+// A start from autostart, or for the quick-ask window alone, stays in the tray; without a
+// tray host the window is the only way in, so it shows.
+bool starts_in_tray(const LaunchRequest& request) {
+    return (request.action == LaunchRequest::Action::hidden ||
+            request.action == LaunchRequest::Action::quick_ask) &&
+           QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+}  // namespace
+
 int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& after_show) {
+    // Read before anything else: help, version and bad usage need no display and reach no
+    // running copy.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command_line = parse_command_line(arguments);
+    switch (command_line.outcome) {
+        case CommandLine::Outcome::help:
+            std::fputs(help_text().toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Outcome::version:
+            std::fputs(version_text().toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Outcome::bad_usage:
+            std::fputs(usage_line(command_line.problem).toLocal8Bit().constData(), stderr);
+            return 2;
+        case CommandLine::Outcome::run:
+            break;
+    }
+    // The application object gets Qt's own arguments only; it keeps pointers into them.
+    std::vector<char*> qt_argv;
+    for (const int i : command_line.kept) qt_argv.push_back(argv[i]);
+    int qt_argc = static_cast<int>(qt_argv.size());
+    qt_argv.push_back(nullptr);
+    const LaunchRequest& request = command_line.request;
+
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's shader cache would write below ~/.cache; everything of Ovelle's stays under ROOT.
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     int exit_status = 0;
     {
-        QApplication application(argc, argv);
+        QApplication application(qt_argc, qt_argv.data());
         application.setQuitOnLastWindowClosed(false);
         application.setApplicationName(APP_NAME);
         application.setOrganizationName(ORGANIZATION_NAME);
@@ -31,7 +71,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         set_install_root(QCoreApplication::applicationDirPath());
 
         SingleInstance instance(paths().ROOT);
-        if (const auto claim = instance.claim(); claim != SingleInstance::Claim::first)
+        if (const auto claim = instance.claim(request); claim != SingleInstance::Claim::first)
             return claim == SingleInstance::Claim::handed_over
                        ? 0
                        : refuse_start_beside_unresponsive_copy();
@@ -43,13 +83,19 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
 
         auto window = std::make_unique<OvelleWindow>(&application);
         application.setWindowIcon(window->windowIcon());  // for dialogs; decoded once, shared
-        QObject::connect(&instance, &SingleInstance::activation_requested, window.get(),
-                         &OvelleWindow::restore_from_tray);
+        QObject::connect(&instance, &SingleInstance::request_received, window.get(),
+                         &OvelleWindow::carry_out);
         QObject::connect(&quit_signals, &QuitSignals::quit_requested, window.get(),
                          &OvelleWindow::exit_application);
         const QString stylesheet = load_stylesheet(window->current_theme);
         if (!stylesheet.isEmpty()) application.setStyleSheet(stylesheet);
-        window->show();
+        if (!starts_in_tray(request)) window->show();
+        // The first page is already a new chat; a question, a chat not saved and the quick-ask
+        // window go on from there.
+        if (request.action == LaunchRequest::Action::ask ||
+            request.action == LaunchRequest::Action::temporary_chat ||
+            request.action == LaunchRequest::Action::quick_ask)
+            window->carry_out(request);
         if (after_show) after_show(*window);
         exit_status = application.exec();
         window.reset();  // pages, views and then profiles, while the application still exists

@@ -9,20 +9,34 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "app/launch_options.h"
 #include "app/storage/paths.h"
 
 namespace ovelle {
 
 namespace {
-constexpr char REQUEST[] = "show\n";
-constexpr char REPLY[] = "shown\n";
+constexpr char REPLY[] = "ovelle 1 done\n";
+// A peer that has not sent its line by then is dropped, so none can hold a connection open.
+constexpr int PEER_TIMEOUT_MS = 3000;
+
+// The socket is the user's own (UserAccessOption, in the user's runtime directory); the
+// kernel's word on the other end's user is checked all the same, by both ends.
+bool peer_is_this_user(QLocalSocket* peer) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                        &credentials, &size) == 0 &&
+           credentials.uid == ::getuid();
+}
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& root, QObject* parent) : QObject(parent) {
@@ -56,7 +70,8 @@ bool SingleInstance::try_lock() {
     return result == 0;
 }
 
-SingleInstance::Claim SingleInstance::claim(int timeout_ms) {
+SingleInstance::Claim SingleInstance::claim(const LaunchRequest& request, int timeout_ms) {
+    const QByteArray message = encode_request(request);
     const QDeadlineTimer deadline(timeout_ms);
     for (;;) {
         if (try_lock()) {
@@ -69,19 +84,20 @@ SingleInstance::Claim SingleInstance::claim(int timeout_ms) {
             return Claim::first;
         }
         // The holder may still be on its way to listening: ask again until the time is up.
-        if (ask_running_copy(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+        if (ask_running_copy(message, static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
             return Claim::handed_over;
         if (deadline.hasExpired()) return Claim::unresponsive;
         QThread::msleep(50);
     }
 }
 
-bool SingleInstance::ask_running_copy(int timeout_ms) {
+bool SingleInstance::ask_running_copy(const QByteArray& message, int timeout_ms) {
     const QDeadlineTimer deadline(timeout_ms);
     QLocalSocket socket;
     socket.connectToServer(socket_path_);
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
-    socket.write(REQUEST);
+    if (!peer_is_this_user(&socket)) return false;  // a question goes to no one else
+    socket.write(message);
     // A frozen copy's socket still accepts the connection; only its answer shows it is alive.
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() ||
@@ -100,6 +116,12 @@ void SingleInstance::listen() {
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            if (!peer_is_this_user(peer)) {
+                peer->abort();
+                peer->deleteLater();
+                continue;
+            }
+            QTimer::singleShot(PEER_TIMEOUT_MS, peer, [peer] { peer->abort(); });
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] { answer(peer); });
             answer(peer);
         }
@@ -107,13 +129,22 @@ void SingleInstance::listen() {
 }
 
 void SingleInstance::answer(QLocalSocket* peer) {
-    if (!peer->canReadLine()) return;
-    if (peer->readLine() == REQUEST) {
-        emit activation_requested();
+    if (!peer->canReadLine()) {
+        // An overlong message is dropped unread instead of being gathered.
+        if (peer->bytesAvailable() > MAX_MESSAGE_BYTES) {
+            peer->abort();
+            peer->deleteLater();
+        }
+        return;
+    }
+    const auto request = decode_request(peer->readLine(MAX_MESSAGE_BYTES + 2));
+    if (request) {
         peer->write(REPLY);
         peer->flush();
     }
     peer->disconnectFromServer();
+    // Last: what the request does may take a while (a page to load, a window to show).
+    if (request) emit request_received(*request);
 }
 
 int refuse_start_beside_unresponsive_copy() {

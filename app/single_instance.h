@@ -3,8 +3,11 @@
 // and a later start hands over to it and ends.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include "app/window/launch_request.h"
 
 class QLocalServer;
 class QLocalSocket;
@@ -17,7 +20,7 @@ class SingleInstance : public QObject {
 public:
     enum class Claim {
         first,         // this process holds the lock and listens for later copies
-        handed_over,   // the running copy was asked to show its window and confirmed it
+        handed_over,   // the running copy took this start's request and confirmed it
         unresponsive,  // a copy holds the lock but did not answer in time
     };
 
@@ -25,15 +28,17 @@ public:
     explicit SingleInstance(const QString& root, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock, or reaches the copy that holds it, trying for up to `timeout_ms`.
-    Claim claim(int timeout_ms = 5000);
+    // Takes the lock, or hands `request` to the copy that holds it, trying for up to
+    // `timeout_ms`.
+    Claim claim(const LaunchRequest& request = {}, int timeout_ms = 5000);
 
 signals:
-    void activation_requested();
+    // A later start's request, well formed and from this user.
+    void request_received(const ovelle::LaunchRequest& request);
 
 private:
     bool try_lock();
-    bool ask_running_copy(int timeout_ms);
+    bool ask_running_copy(const QByteArray& message, int timeout_ms);
     void listen();
     void answer(QLocalSocket* peer);
 

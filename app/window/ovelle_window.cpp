@@ -103,6 +103,8 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
         {&SettingsPage::back_clicked, &OvelleWindow::open_webui},
     };
     for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
+    connect(settings_page, &SettingsPage::start_at_login_clicked, this,
+            &OvelleWindow::set_start_at_login);
     _populate_theme_combo();
     _update_session_controls();
     pages->addWidget(settings_page);
@@ -179,10 +181,18 @@ void OvelleWindow::_setup_system_tray() {
     tray_icon->setIcon(windowIcon());
     tray_icon->setToolTip(APP_NAME);
     auto* menu = new QMenu(this);
+    auto* new_chat_action = new QAction(QStringLiteral("New Chat"), this);
+    auto* ask_action = new QAction(QStringLiteral("Ask…"), this);
     auto* open_action = new QAction(QStringLiteral("Open Ovelle"), this);
     auto* exit_action = new QAction(QStringLiteral("Exit Ovelle"), this);
     connect(open_action, &QAction::triggered, this, &OvelleWindow::restore_from_tray);
     connect(exit_action, &QAction::triggered, this, &OvelleWindow::exit_application);
+    connect(new_chat_action, &QAction::triggered, this, [this] {
+        carry_out({LaunchRequest::Action::new_chat, {}});
+    });
+    connect(ask_action, &QAction::triggered, this, &OvelleWindow::show_quick_ask);
+    menu->addAction(new_chat_action);
+    menu->addAction(ask_action);
     menu->addAction(open_action);
     menu->addSeparator();
     menu->addAction(exit_action);
@@ -242,6 +252,7 @@ void OvelleWindow::open_settings() {
     _ensure_settings_page();
     _populate_theme_combo();
     _update_session_controls();
+    _show_start_at_login_state();
     pages->setCurrentWidget(settings_page);
 }
 

@@ -8,9 +8,12 @@
 #include <QSystemTrayIcon>
 
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "app/storage/settings_mapping.h"
+#include "app/window/launch_request.h"
+#include "app/window/quick_ask.h"
 #include "app/window/update_check.h"
 #include "app/window/window_pictures.h"
 #include "updater/update_info.h"
@@ -65,6 +68,12 @@ public:
     void zoom_in();
     void zoom_out();
     void zoom_reset();
+
+    // A start's request, the quick-ask window and the start at login.
+    void carry_out(const ovelle::LaunchRequest& request);
+    void show_quick_ask();
+    QuickAskWindow* quick_ask() const { return quick_ask_.get(); }
+    void set_start_at_login(bool on);
 
     // Settings page and updates.
     void open_project_website();
@@ -122,6 +131,8 @@ private:
     void _populate_theme_combo();
     void _handle_update_check_result(const ovelle::UpdateCheckResult& result);
 
+    void _show_start_at_login_state();
+
     void _step_zoom(int direction);
     // Saves the level first; a failed save warns and keeps the old one.
     void _set_zoom(double factor);
@@ -142,6 +153,7 @@ private:
     std::future<WindowPictures> pictures_loading_;
     WindowPictures pictures_;
     bool construction_finished_ = false;
+    std::unique_ptr<QuickAskWindow> quick_ask_;  // made at its first use
 };
 
 }  // namespace ovelle

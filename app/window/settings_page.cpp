@@ -1,5 +1,6 @@
 #include "app/window/settings_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -98,6 +100,16 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
+
+    QFrame* login_panel = panel(content, &l);
+    l->addWidget(label(QStringLiteral("Start At Login"), "SettingsSectionTitle", login_panel));
+    l->addWidget(label(QStringLiteral("Ovelle starts in the tray when you log in to this desktop, "
+                                      "so that it is ready when you are."),
+                       "SettingsHelp", login_panel, true));
+    start_at_login = new QCheckBox(QStringLiteral("Start Ovelle when I log in"), login_panel);
+    start_at_login->setObjectName("StartAtLoginSwitch");
+    connect(start_at_login, &QCheckBox::clicked, this, &SettingsPage::start_at_login_clicked);
+    l->addWidget(start_at_login);
 
     QFrame* session_panel = panel(content, &l);
     l->addWidget(label(QStringLiteral("Browser Session"), "SettingsSectionTitle", session_panel));
@@ -219,11 +231,17 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     body_layout->addWidget(text_column, 1);
     l->addWidget(body);
 
-    for (QFrame* p : {theme_panel, session_panel, reset_panel, update_panel, project_card})
+    for (QFrame* p :
+         {theme_panel, login_panel, session_panel, reset_panel, update_panel, project_card})
         content_layout->addWidget(p);
     content_layout->addStretch();
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
+}
+
+void SettingsPage::show_start_at_login(bool on) {
+    const QSignalBlocker quiet(start_at_login);
+    start_at_login->setChecked(on);
 }
 
 void SettingsPage::set_themes(std::vector<ThemeListModel::Entry> entries, int current) {

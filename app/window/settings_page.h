@@ -10,6 +10,7 @@
 #include "app/window/theme_list_model.h"
 #include "app/window/update_check.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -35,10 +36,14 @@ public:
     void show_update_checking();
     void show_update_result(const UpdateCheckResult& result);
 
+    // The start-at-login switch as the autostart folder holds it, without a signal.
+    void show_start_at_login(bool on);
+
     // While a data action runs, the page's buttons take no clicks.
     void set_actions_enabled(bool enabled);
 
     QComboBox* theme_combo = nullptr;
+    QCheckBox* start_at_login = nullptr;
     QLabel* session_status = nullptr;
     QPushButton* session_toggle = nullptr;
     QLabel* session_path = nullptr;
@@ -56,6 +61,7 @@ public:
 
 signals:
     void theme_chosen();
+    void start_at_login_clicked(bool on);
     void session_toggle_clicked();
     void clear_clicked();
     void reset_clicked();

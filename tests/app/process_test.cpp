@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,14 +129,26 @@ public:
                                                                         QFileDevice::ExeOwner);
     }
 
-    // `wrapper` comes before the program on the command line (strace and its options).
+    // `wrapper` comes before the program on the command line (strace and its options),
+    // `arguments` after it.
     std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {},
-                                        std::vector<std::string> wrapper = {}) const {
+                                        std::vector<std::string> wrapper = {},
+                                        const std::vector<std::string>& arguments = {}) const {
         auto env = env_;
         for (auto& [k, v] : extra) env[k] = v;
         wrapper.push_back(program_.toStdString());
+        wrapper.insert(wrapper.end(), arguments.begin(), arguments.end());
         return std::make_unique<ChildProcess>(wrapper, env,
                                               (dir_.path() + "/output.log").toStdString());
+    }
+    std::unique_ptr<ChildProcess> start_with(const std::vector<std::string>& arguments) const {
+        return start({}, {}, arguments);
+    }
+    // Runs the program to its end, for starts that end at once.
+    ProcessResult run(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv{program_.toStdString()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run_process(argv, env_);
     }
     bool exists(const char* relative) const {
         return QFileInfo::exists(dir_.path() + "/" + relative);
@@ -243,6 +256,52 @@ private:
     mutable std::mutex mutex_;
     std::string received_;
 };
+
+// Sends `bytes` to the running copy's single-instance channel, as a later start would, and
+// returns what came back until the copy closed the connection, or "<open>" if it kept it.
+std::string talk_to_running_copy(const Installation& install, const std::string& bytes) {
+    const QDir runtime(QString::fromStdString(install.path("env/XDG_RUNTIME_DIR")));
+    QString name;
+    for (const QString& entry : runtime.entryList({"ovelle-*"}, QDir::System | QDir::Files))
+        if (!entry.endsWith(".lock")) name = entry;
+    if (name.isEmpty()) return "<no channel>";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(runtime.filePath(name));
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return "<no connection>";
+    }
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;  // the copy stopped reading: what follows tells whether it closed
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string reply;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) {
+            reply = "<open>";
+            break;
+        }
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return reply;
+}
+
+// The visits of the web UI's start page so far, as the requests named them: path and query.
+std::vector<std::string> start_page_targets(const StandInWebUi& webui) {
+    std::vector<std::string> found;
+    for (const auto& visit : webui.visits())
+        if (visit.path == "/") found.push_back(visit.target);
+    return found;
+}
 
 class Program : public ::testing::Test {
 protected:
@@ -359,6 +418,183 @@ TEST_F(Program, SecondStartDuringTheFirstsDelayedListenHandsOver) {
     EXPECT_EQ(third->wait_for_exit(15000), std::optional<int>(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(webui.loads(), 1);  // no second copy ever loaded the page
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+// Each action of a later start is carried out by the running copy, in the window that comes
+// back; what a bad start or a stranger on the channel sends changes nothing.
+TEST_F(Program, LaterStartsHandTheirActionsToTheRunningCopy) {
+    Installation install(OVELLE_BINARY);
+    auto first = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+
+    // Bad usage says so in one line and reaches no one.
+    close_window(*main_window());
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--frobnicate"}, {"--ask"}, {"--new-chat", "--ask", "x"}}) {
+        const ProcessResult result = install.run(bad);
+        EXPECT_EQ(result.exit_status, 2) << bad[0];
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("usage: ovelle"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(main_window().has_value());
+
+    // Nothing malformed is taken, and the copy runs on.
+    const std::pair<const char*, std::string> strangers[] = {
+        {"old word", "show\n"},
+        {"other version", "ovelle 2 new-chat\n"},
+        {"unknown action", "ovelle 1 format-disk\n"},
+        {"text not encoded", "ovelle 1 ask rm -rf\n"},
+        {"oversized", "ovelle 1 ask " + std::string(200 * 1024, 'x') + "\n"},
+        {"oversized without an end", std::string(200 * 1024, 'x')},
+        {"a line never finished", "ovelle 1 new-chat"},
+    };
+    for (const auto& [name, bytes] : strangers) {
+        // Closed without an answer.
+        EXPECT_EQ(talk_to_running_copy(install, bytes), "") << name;
+        EXPECT_TRUE(first->running()) << name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(main_window().has_value());
+    EXPECT_EQ(start_page_targets(webui), std::vector<std::string>{"/"});
+
+    // Every character that could split the query is sent encoded.
+    const std::string question = "what is 2 + 2? a & b #1\nnext: caf\u00e9 \u65e5\u672c";
+    const std::string encoded =
+        "/?q=what%20is%202%20%2B%202%3F%20a%20%26%20b%20%231%0Anext%3A%20"
+        "caf%C3%A9%20%E6%97%A5%E6%9C%AC";
+    const std::pair<std::vector<std::string>, std::string> actions[] = {
+        {{"--ask", question}, encoded},
+        {{"--temporary-chat"}, "/?temporary-chat=true"},
+        {{"--new-chat"}, "/"},
+    };
+    for (const auto& [arguments, target] : actions) {
+        close_window(*main_window(false));
+        ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+        const std::size_t before = start_page_targets(webui).size();
+        auto later = install.start_with(arguments);
+        EXPECT_EQ(later->wait_for_exit(30000), std::optional<int>(0)) << arguments[0];
+        EXPECT_TRUE(eventually([&] { return start_page_targets(webui).size() > before; }, 30000))
+            << arguments[0];
+        EXPECT_EQ(start_page_targets(webui).back(), target);
+        EXPECT_TRUE(eventually([] { return main_window().has_value(); })) << arguments[0];
+    }
+    // A start from autostart while a copy runs leaves it as it is.
+    close_window(*main_window());
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    auto hidden = install.start_with({"--hidden"});
+    EXPECT_EQ(hidden->wait_for_exit(30000), std::optional<int>(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(main_window().has_value());
+
+    EXPECT_EQ(talk_to_running_copy(install, "ovelle 1 show\n"), "ovelle 1 done\n");
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+// Another installation of the same user is a program of its own: its start never reaches this
+// copy, even with the same runtime directory.
+TEST_F(Program, AStartFromAnotherRootRunsOnItsOwn) {
+    Installation mine(OVELLE_BINARY), other(OVELLE_BINARY);
+    auto first = mine.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    close_window(*main_window());
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    auto stranger = other.start({{"XDG_RUNTIME_DIR", mine.path("env/XDG_RUNTIME_DIR")}}, {},
+                                {"--temporary-chat"});
+    ASSERT_TRUE(webui.wait_for_loads(2, 30000));  // its own first page
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    EXPECT_TRUE(stranger->running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const std::string& id : visible_windows_of(first->pid()))
+        EXPECT_LT(window_size(id).width, 900) << "this copy's main window came back";
+    kill(stranger->pid(), SIGTERM);
+    kill(first->pid(), SIGTERM);
+    EXPECT_EQ(stranger->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+TEST_F(Program, HelpAndVersionPrintAndEndWithoutADisplay) {
+    Installation install(OVELLE_BINARY);
+    const std::pair<const char*, const char*> rows[] = {{"--help", "Usage: ovelle [OPTION]\n"},
+                                                        {"--version", "Ovelle 2.0.1\n"}};
+    for (const auto& [option, start] : rows) {
+        const ProcessResult result = install.run({option, "-display", ":9999"});
+        EXPECT_EQ(result.exit_status, 0) << option;
+        EXPECT_EQ(result.out.rfind(start, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_FALSE(install.exists("data"));
+}
+
+// The first start itself opens the question; --hidden keeps the window in the tray.
+TEST_F(Program, AFirstStartAsksAtOnceAndAHiddenOneStaysInTheTray) {
+    Installation install(OVELLE_BINARY);
+    {
+        auto program = install.start_with({"--ask", "first & only"});
+        ASSERT_TRUE(eventually(
+            [&] {
+                const auto targets = start_page_targets(webui);
+                return std::find(targets.begin(), targets.end(), "/?q=first%20%26%20only") !=
+                       targets.end();
+            },
+            30000));
+        ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+        click_exit_button(*main_window());
+        ASSERT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+    }
+    auto program = install.start_with({"--hidden"});
+    ASSERT_TRUE(eventually([] { return tray_icon().has_value(); }, 30000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(main_window().has_value());
+    click(*tray_icon(), 8, 8, 1);
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+}
+
+// The quick-ask window, as a key bound in the desktop's settings opens it, typed into with
+// real X keys.
+TEST_F(Program, QuickAskSendsOnEnterAndHidesOnEscape) {
+    Installation install(OVELLE_BINARY);
+    auto first = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    close_window(*main_window());
+    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    const auto quick_ask = [] {
+        const auto found = find_windows({"--onlyvisible", "--name", "^Ask Open WebUI$"});
+        return found.empty() ? std::string() : found.front();
+    };
+
+    auto later = install.start_with({"--quick-ask"});
+    EXPECT_EQ(later->wait_for_exit(30000), std::optional<int>(0));
+    ASSERT_TRUE(eventually([&] { return !quick_ask().empty(); }));
+    EXPECT_FALSE(main_window().has_value());  // it comes up alone
+    xdotool({"windowactivate", "--sync", quick_ask()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    press_keys({"Escape"});
+    ASSERT_TRUE(eventually([&] { return quick_ask().empty(); }));
+
+    later = install.start_with({"--quick-ask"});
+    EXPECT_EQ(later->wait_for_exit(30000), std::optional<int>(0));
+    ASSERT_TRUE(eventually([&] { return !quick_ask().empty(); }));
+    xdotool({"windowactivate", "--sync", quick_ask()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"type", "--delay", "30", "one & two #3"});
+    press_keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return quick_ask().empty(); }));
+    EXPECT_TRUE(eventually(
+        [&] { return start_page_targets(webui).back() == "/?q=one%20%26%20two%20%233"; }, 30000))
+        << start_page_targets(webui).back();
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
     click_exit_button(*main_window());
     EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
 }

@@ -1,10 +1,12 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
-// showing the stand-in web UI, the settings page, the find bar and the waiting page. Run
+// showing the stand-in web UI, the settings page, the find bar, the waiting page, the
+// "Ask Open WebUI" window and the tray menu. Run
 // through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -46,6 +48,18 @@ int main(int argc, char** argv) {
         window->open_settings();
         QTest::qWait(500);
         window->grab().save(out + "/" + stem + "-settings.png");
+
+        window->show_quick_ask();
+        window->quick_ask()->field->setText(QStringLiteral("What changed in the last release?"));
+        QTest::qWait(500);
+        window->quick_ask()->grab().save(out + "/" + stem + "-quick-ask.png");
+        window->quick_ask()->hide();
+        if (!QTest::qWaitFor([&] { return window->tray_icon != nullptr; }, 15000)) return 1;
+        QMenu* tray_menu = window->tray_icon->contextMenu();
+        tray_menu->popup(window->geometry().center());
+        QTest::qWait(500);
+        tray_menu->grab().save(out + "/" + stem + "-tray-menu.png");
+        tray_menu->hide();
 
         window->open_webui();
         window->open_find_bar();

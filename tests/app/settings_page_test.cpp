@@ -1,4 +1,5 @@
 // The settings page, the theme selector and the session toggle, in a real window.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/storage/autostart_entry.h"
 #include "window_harness.h"
 
 using namespace testing_support;
@@ -57,8 +59,9 @@ private slots:
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
         QStringList titles;
         for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
-        QCOMPARE(titles, (QStringList{"Theme", "Browser Session", "Reset To Default",
-                                      "Software Update", "Ovelle Website & Documentation"}));
+        QCOMPARE(titles,
+                 (QStringList{"Theme", "Start At Login", "Browser Session", "Reset To Default",
+                              "Software Update", "Ovelle Website & Documentation"}));
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));
@@ -323,6 +326,9 @@ private slots:
         widgets << window.get();
         if (QMenu* menu = window->tray_icon->contextMenu())
             widgets << menu << menu->findChildren<QWidget*>();
+        window->show_quick_ask();  // a window of its own, made at its first use
+        widgets << window->quick_ask() << window->quick_ask()->findChildren<QWidget*>();
+        window->quick_ask()->hide();
         QMultiHash<QString, QWidget*> named;
         for (QWidget* w : widgets)
             if (!w->objectName().isEmpty()) named.insert(w->objectName(), w);
@@ -401,6 +407,48 @@ private slots:
         QVERIFY(ovelle::session_setting(window->settings));
         QVERIFY(*window->settings.find(ovelle::SESSION_KEY) == json::Value(true));
         QCOMPARE(window->settings_page->session_toggle->text(), QStringLiteral("Disable"));
+    }
+
+    // The switch follows the autostart folder at each opening, whoever changed it; a failed
+    // write says why and the switch goes back.
+    void start_at_login_switch_writes_and_removes_the_entry() {
+        window = open_window();
+        const QString entry = ovelle::autostart_entry_path();
+        QCheckBox* toggle = window->settings_page->start_at_login;
+        window->open_settings();
+        QCOMPARE(toggle->text(), QStringLiteral("Start Ovelle when I log in"));
+        QVERIFY(!toggle->isChecked());
+        const QPoint box(8, toggle->height() / 2);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, box);
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(ovelle::autostart_entry_state(entry), ovelle::AutostartEntry::ovelles);
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(
+            "\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " --hidden\n"));
+        file.close();
+
+        QFile::remove(entry);  // behind Ovelle's back
+        window->open_webui();
+        window->open_settings();
+        QVERIFY(!toggle->isChecked());
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, box);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, box);
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(!QFileInfo::exists(entry));
+        QCOMPARE(boxes->seen().size(), size_t(0));
+
+        const QString folder = QFileInfo(entry).absolutePath();
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);  // a file where the folder belongs: root cannot write there either
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, box);
+        QCOMPARE(boxes->seen().size(), size_t(1));
+        QCOMPARE(boxes->seen()[0].title, QStringLiteral("Start At Login"));
+        QVERIFY2(boxes->seen()[0].text.contains(folder), qPrintable(boxes->seen()[0].text));
+        QVERIFY(!toggle->isChecked());
+        QFile::remove(folder);
     }
 
     void project_card_opens_the_website() {

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -171,14 +172,25 @@ private slots:
         QTRY_VERIFY(window->isVisible());
 
         const QList<QAction*> actions = window->tray_icon->contextMenu()->actions();
-        QCOMPARE(actions.size(), 3);
-        QCOMPARE(actions[0]->text(), QStringLiteral("Open Ovelle"));
-        QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2]->text(), QStringLiteral("Exit Ovelle"));
+        QStringList texts;
+        for (const QAction* action : actions)
+            texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        QCOMPARE(texts, (QStringList{"New Chat", "Ask…", "Open Ovelle", "|", "Exit Ovelle"}));
+        for (QAction* restoring : {actions[2], actions[0]}) {
+            window->close();
+            QTRY_VERIFY(!window->isVisible());
+            restoring->trigger();
+            QTRY_VERIFY(window->isVisible());
+        }
+        // Ask… brings up the small window alone; Escape hides it.
         window->close();
-        QTRY_VERIFY(!window->isVisible());
-        actions[0]->trigger();
-        QTRY_VERIFY(window->isVisible());
+        actions[1]->trigger();
+        QTRY_VERIFY(window->quick_ask() && window->quick_ask()->isVisible());
+        QVERIFY(window->quick_ask()->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!window->isVisible());
+        QTest::keyClick(window->quick_ask()->field, Qt::Key_Escape);
+        QTRY_VERIFY(!window->quick_ask()->isVisible());
+        QVERIFY(!window->isVisible());
     }
 
     // Until the first page has loaded the window lacks what its first sight does not need;
@@ -281,7 +293,7 @@ private slots:
         root->write("data/settings.json", "{\"theme\": \"x\", \"other\": 1}");
         window = open_window();
         window->close();
-        window->tray_icon->contextMenu()->actions()[2]->trigger();  // Exit Ovelle while hidden
+        window->tray_icon->contextMenu()->actions().back()->trigger();  // Exit Ovelle, hidden
         QVERIFY(window->_force_exit);
         QVERIFY(!window->tray_icon->isVisible());
         QCOMPARE(root->read("data/settings.json"), QByteArray("{\"theme\": \"x\", \"other\": 1}"));

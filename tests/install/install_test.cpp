@@ -52,6 +52,17 @@ QString entry_value(const QString& entry_file, const QString& key) {
     return {};
 }
 
+// The Exec lines of the entry's actions, as "Action=Exec" in the file's order.
+QStringList action_execs(const QString& entry_file) {
+    QStringList found;
+    QString group;
+    for (const QString& line : read_file(entry_file).split('\n')) {
+        if (line.startsWith("[Desktop Action ")) group = line.mid(16).chopped(1);
+        if (!group.isEmpty() && line.startsWith("Exec=")) found << group + "=" + line.mid(5);
+    }
+    return found;
+}
+
 // Width and height from a PNG's header chunk.
 std::pair<int, int> png_size(const QString& path) {
     QFile file(path);
@@ -171,6 +182,10 @@ TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPage
     EXPECT_EQ(entry_value(entry, "Icon"), APP_ID);
     EXPECT_EQ(entry_value(entry, "Name"), "Ovelle");
     EXPECT_EQ(entry_value(entry, "StartupWMClass"), "ovelle");
+    EXPECT_EQ(entry_value(entry, "Actions"), "NewChat;TemporaryChat;");
+    EXPECT_EQ(action_execs(entry),
+              QStringList({"NewChat=" + prefix + "/bin/ovelle --new-chat",
+                           "TemporaryChat=" + prefix + "/bin/ovelle --temporary-chat"}));
 
     // A second install over the first changes nothing and fails nothing.
     const ProcessResult again = cmake_install(prefix);
@@ -216,6 +231,8 @@ TEST_F(Install, DestdirStagesTheTreeForTheFinalPrefix) {
     EXPECT_EQ(entry_value(entry, "Exec"),
               "\"" + dir.path() + "/opt/My Apps \\\\$HOME/bin/ovelle\"");
     EXPECT_EQ(entry_value(entry, "TryExec"), final_prefix + "/bin/ovelle");
+    EXPECT_EQ(action_execs(entry).value(0),
+              "NewChat=\"" + dir.path() + "/opt/My Apps \\\\$HOME/bin/ovelle\" --new-chat");
     if (tool("desktop-file-validate").empty())
         GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils)";
     expect_entry_validates(entry);
@@ -327,6 +344,8 @@ TEST_F(Install, ArchiveHoldsNoDataAndUnpacksIntoDotLocal) {
     expect_release_version(prefix);
     // Nobody knows where an archive will be unpacked: its entry starts ovelle from PATH.
     EXPECT_EQ(entry_value(prefix + "/" + ENTRY, "Exec"), "ovelle");
+    EXPECT_EQ(action_execs(prefix + "/" + ENTRY),
+              QStringList({"NewChat=ovelle --new-chat", "TemporaryChat=ovelle --temporary-chat"}));
     if (tool("desktop-file-validate").empty())
         GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils)";
     expect_entry_validates(prefix + "/" + ENTRY);

@@ -107,7 +107,8 @@ void StandInWebUi::add_routes(httplib::Server& server) {
             const std::string token = cookie_value(request, "session");
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
-            visits_.push_back({request.path, name, {}, std::chrono::steady_clock::now()});
+            visits_.push_back(
+                {request.path, name, {}, std::chrono::steady_clock::now(), request.target});
             auto_login = auto_login_;
             delay = page_delay_;
             if (!name.empty() && reload_budget_ > 0) {
@@ -168,7 +169,7 @@ void StandInWebUi::add_routes(httplib::Server& server) {
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
             visits_.push_back({request.path, name, request.get_param_value("ls"),
-                               std::chrono::steady_clock::now()});
+                               std::chrono::steady_clock::now(), request.target});
         }
         changed_.notify_all();
         response.set_content("ok", "text/plain");

@@ -1,0 +1,27 @@
+// What a start of the program asks of the window: a plain start, a new chat, a question, a
+// chat that is not saved, the quick-ask window, or a start that stays in the tray.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace ovelle {
+
+struct LaunchRequest {
+    enum class Action { show, new_chat, ask, temporary_chat, quick_ask, hidden };
+    Action action = Action::show;
+    QString text;  // the question, for `ask` only
+
+    bool operator==(const LaunchRequest& other) const {
+        return action == other.action && text == other.text;
+    }
+};
+
+// The web UI's address in force.
+QUrl web_ui_address();
+
+// The address that opens the chat `request` asks for, at `base`; empty for the actions that
+// open no chat.
+QUrl chat_address(const QUrl& base, const LaunchRequest& request);
+
+}  // namespace ovelle

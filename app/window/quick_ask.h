@@ -1,0 +1,29 @@
+// The small "Ask Open WebUI" window: one field, Enter sends the question, Escape hides it.
+// A tool window of its own, so that it comes up without the main window.
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace ovelle {
+
+class QuickAskWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QuickAskWindow(QWidget* parent = nullptr);
+
+    // Shows it centred on the screen with the pointer, in front, with the keys in the field.
+    void present();
+
+    QLineEdit* field = nullptr;
+
+signals:
+    void asked(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace ovelle
