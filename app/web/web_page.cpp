@@ -10,6 +10,7 @@
 
 #include "app/web/page_fullscreen.h"
 #include "app/web/permissions.h"
+#include "app/web/waiting_page.h"
 #include "app/web/web_ui.h"
 
 namespace ovelle {
@@ -42,6 +43,10 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+    if (type == NavigationTypeLinkClicked && is_main_frame) {
+        ServerWaiter* waiter = ServerWaiter::of(QWebEngineView::forPage(this));
+        if (waiter && waiter->take_offer(url)) return false;  // the window switches over
+    }
     // Only a link the user follows out of the web UI leaves the window. Redirects, forms and
     // script navigations stay, so that a sign-in through another site completes here, and
     // once the view is on that site its own links stay too.

@@ -19,9 +19,11 @@
 #include <utility>
 
 #include "app/storage/paths.h"
+#include "app/storage/server_address.h"
 #include "app/storage/settings_file.h"
 #include "app/storage/themes.h"
 #include "app/web/notifications.h"
+#include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/settings_page.h"
 
@@ -31,6 +33,7 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     pictures_loading_ = std::async(std::launch::async, load_window_pictures);
     app = application;
     settings = load_settings();
+    set_web_ui_url(server_address(settings));
     current_theme = _saved_theme_path();
     available_update.reset();
     _force_exit = false;
@@ -103,6 +106,7 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
         {&SettingsPage::back_clicked, &OvelleWindow::open_webui},
     };
     for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
+    _wire_server_panel();
     _populate_theme_combo();
     _update_session_controls();
     pages->addWidget(settings_page);
@@ -161,6 +165,8 @@ void OvelleWindow::_build_ui() {
     // The profiles first: the engine starts while the pictures are still being decoded.
     sessions_ = new BrowserSessions(settings, this, tray_notices_, browser_page);
     connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
+    connect(sessions_, &BrowserSessions::server_address_chosen, this,
+            &OvelleWindow::_use_server_address);
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
     pictures_ = pictures_loading_.get();
@@ -242,6 +248,7 @@ void OvelleWindow::open_settings() {
     _ensure_settings_page();
     _populate_theme_combo();
     _update_session_controls();
+    _show_server_address();
     pages->setCurrentWidget(settings_page);
 }
 

@@ -66,6 +66,10 @@ public:
     void zoom_out();
     void zoom_reset();
 
+    // The server address (server_address_actions.cpp).
+    void apply_server_address();
+    void use_default_server_address();
+
     // Settings page and updates.
     void open_project_website();
     void check_for_updates();
@@ -116,6 +120,10 @@ private:
     void _setup_window_keys();
 
     void _update_session_controls();
+    // Stores `address` as the server address, puts it in force and loads it in the view shown.
+    bool _use_server_address(const QUrl& address);
+    void _wire_server_panel();
+    void _show_server_address();
     bool _confirm_destructive_action(const QString& title, const QString& message,
                                      const QString& confirm_text);
     QString _saved_theme_path() const;

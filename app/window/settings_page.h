@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace ovelle {
 
+class ServerPanel;
+
 class SettingsPage : public QWidget {
     Q_OBJECT
 
@@ -38,6 +40,7 @@ public:
     // While a data action runs, the page's buttons take no clicks.
     void set_actions_enabled(bool enabled);
 
+    ServerPanel* server_panel = nullptr;
     QComboBox* theme_combo = nullptr;
     QLabel* session_status = nullptr;
     QPushButton* session_toggle = nullptr;
