@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
         QStringList titles;
         for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
-        QCOMPARE(titles, (QStringList{"Theme", "Browser Session", "Reset To Default",
+        QCOMPARE(titles, (QStringList{"Server", "Theme", "Browser Session", "Reset To Default",
                                       "Software Update", "Ovelle Website & Documentation"}));
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);

@@ -97,6 +97,7 @@ void StandInWebUi::add_routes(httplib::Server& server) {
     };
     server.Get(R"(/page/.*)", serve);
     server.Get("/t/.*", serve);
+    server.Get("/api/config", serve);
     server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
         std::string name;
         std::string auto_login;
@@ -228,6 +229,14 @@ void StandInWebUi::set_page(const std::string& path, const std::string& body,
 void StandInWebUi::set_oauth_provider(const std::string& url) {
     std::lock_guard<std::mutex> lock(mutex_);
     oauth_provider_ = url;
+}
+
+void StandInWebUi::set_config(const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (body.empty())
+        pages_.erase("/api/config");
+    else
+        pages_["/api/config"] = {body, "application/json", {}};
 }
 
 void StandInWebUi::set_page_delay(std::chrono::milliseconds delay) {

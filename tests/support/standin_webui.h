@@ -40,6 +40,8 @@ public:
     // Also served: below /slow/, a download that sends 64 KiB now and then and never ends;
     // below /broken/, one that promises 1 MiB and breaks off after 16 KiB.
 
+    // Serves `body` as Open WebUI's /api/config (empty: none, a 404).
+    void set_config(const std::string& body);
     // When set, the page signs in as `name` by itself whenever it is shown signed out.
     void set_auto_login(const std::string& name);
     // The next `count` pages reload themselves once loaded, for long-use runs.
