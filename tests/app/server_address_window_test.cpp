@@ -40,6 +40,32 @@ private:
 
     QString settings_file() const { return QString::fromUtf8(root->read("data/settings.json")); }
 
+    QStringList permission_dialogs() const {
+        QStringList texts;
+        for (const auto& seen : boxes->seen())
+            if (seen.title == "Permission Request") texts << seen.text;
+        return texts;
+    }
+
+    // Asks for the microphone on `server`'s page and waits for the page's answer.
+    QString ask_for_microphone(StandInWebUi& server) {
+        QWebEngineView* view = window->active_browser();
+        const QString page = QString::fromStdString(server.url("/t/ask.html"));
+        view->setUrl(QUrl(page));
+        // The old page has the same title: wait for the new document.
+        const auto loaded = [&] {
+            return run_js(view->page(), "location.href + ' ' + document.readyState").toString() ==
+                   page + " complete";
+        };
+        if (!QTest::qWaitFor(loaded, 10000)) return QStringLiteral("not loaded");
+        run_js(view->page(),
+               "window.answer = 'pending'; navigator.mediaDevices.getUserMedia({audio: true})"
+               ".then(() => window.answer = 'granted', e => window.answer = e.name); true");
+        (void)QTest::qWaitFor([&] { return run_js(view->page(), "window.answer") != "pending"; },
+                              10000);
+        return run_js(view->page(), "window.answer").toString();
+    }
+
     void set_up() override { docker_ = std::make_unique<StandInWebUi>(3000, false); }
     void tear_down() override { docker_.reset(); }
 
@@ -188,6 +214,30 @@ private slots:
         QCOMPARE(ovelle::web_ui_url(), QUrl("http://127.0.0.1:3000/"));
         QVERIFY(settings_file().contains("\"webui_url\": \"http://127.0.0.1:3000/\""));
         QVERIFY(!waiter->waiting());
+    }
+
+    void an_allow_for_one_server_is_not_used_for_another() {
+        for (StandInWebUi* server : {webui.get(), docker_.get()}) {
+            server->set_page("ask.html", "<!doctype html><title>Ask</title>");
+            server->start();
+        }
+        window = open_window();
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        QCOMPARE(ask_for_microphone(*webui), QStringLiteral("granted"));
+        QCOMPARE(root->read("data/web_profile/remembered_permissions"),
+                 QByteArray("http://127.0.0.1:8080 microphone\n"));
+
+        apply("http://127.0.0.1:3000/");
+        window->open_webui();
+        // The new one is asked afresh; its Deny leaves the old Allow alone.
+        boxes->then(MessageBoxAnswerer::press("Deny"));
+        QCOMPARE(ask_for_microphone(*docker_), QStringLiteral("NotAllowedError"));
+        QCOMPARE(permission_dialogs().size(), 2);
+        // The old server is another site now: denied without a question.
+        QCOMPARE(ask_for_microphone(*webui), QStringLiteral("NotAllowedError"));
+        QCOMPARE(permission_dialogs().size(), 2);
+        QCOMPARE(root->read("data/web_profile/remembered_permissions"),
+                 QByteArray("http://127.0.0.1:8080 microphone\n"));
     }
 };
 
