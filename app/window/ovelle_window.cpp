@@ -25,6 +25,7 @@
 #include "app/web/notifications.h"
 #include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
+#include "app/window/off_site_bar.h"
 #include "app/window/settings_page.h"
 
 namespace ovelle {
@@ -167,6 +168,7 @@ void OvelleWindow::_build_ui() {
     connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
     connect(sessions_, &BrowserSessions::server_address_chosen, this,
             &OvelleWindow::_use_server_address);
+    off_site_bar = new OffSiteBar(sessions_, browser_page);
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
     pictures_ = pictures_loading_.get();

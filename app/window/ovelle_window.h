@@ -26,6 +26,7 @@ namespace ovelle {
 
 class BrowserSessions;
 class FindBar;
+class OffSiteBar;
 class SettingsPage;
 class TrayNotices;
 class ZoomIndicator;
@@ -95,6 +96,7 @@ public:
     QWidget* browser_page = nullptr;
     SettingsPage* settings_page = nullptr;  // built with the deferred steps, or when needed
     FindBar* find_bar = nullptr;
+    OffSiteBar* off_site_bar = nullptr;
     ZoomIndicator* zoom_indicator = nullptr;
 
 signals:
