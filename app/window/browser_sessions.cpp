@@ -21,6 +21,7 @@
 #include "app/web/browser_view.h"
 #include "app/web/default_profile_folder.h"
 #include "app/web/downloads.h"
+#include "app/web/popup_window.h"
 #include "app/web/profile_policy.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_ui.h"
@@ -194,8 +195,12 @@ void BrowserSessions::show_session(bool persistent, const QUrl& address) {
 }
 
 void BrowserSessions::stop() {
-    if (persistent_browser_) persistent_browser_->stop();
-    if (private_browser_) private_browser_->stop();
+    for (BrowserView* view : {persistent_browser_, private_browser_}) {
+        if (!view) continue;
+        view->stop();
+        // The views' popups go with Exit too.
+        for (PopupWindow* popup : view->findChildren<PopupWindow*>()) popup->close();
+    }
 }
 
 void BrowserSessions::set_zoom_factor(double factor) {

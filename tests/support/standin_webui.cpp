@@ -178,9 +178,20 @@ void StandInWebUi::add_routes(httplib::Server& server) {
         std::lock_guard<std::mutex> lock(mutex_);
         response.set_redirect(oauth_provider_, 302);
     });
-    server.Get("/oauth/callback", [](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect("/", 302);
-    });
+    server.Get("/oauth/callback",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   // A provider that names the user signs them in, as the form does.
+                   const std::string name = request.get_param_value("name");
+                   if (!name.empty()) {
+                       std::lock_guard<std::mutex> lock(mutex_);
+                       const std::string token =
+                           "t" + std::to_string(sessions_.size()) + "x" + std::to_string(port_);
+                       sessions_.push_back(token);
+                       names_.push_back(name);
+                       response.set_header("Set-Cookie", "session=" + token + "; Path=/; HttpOnly");
+                   }
+                   response.set_redirect("/", 302);
+               });
     server.Get("/slow/.*", [this](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Disposition", "attachment");
         response.set_chunked_content_provider(

@@ -35,7 +35,7 @@ public:
                   const std::string& content_type = "text/html; charset=utf-8",
                   const std::vector<std::pair<std::string, std::string>>& headers = {});
     // /oauth/login redirects to this address (an identity provider); /oauth/callback
-    // redirects to /.
+    // redirects to /, signed in as its `name` when it has one.
     void set_oauth_provider(const std::string& url);
     // Also served: below /slow/, a download that sends 64 KiB now and then and never ends;
     // below /broken/, one that promises 1 MiB and breaks off after 16 KiB.
