@@ -111,19 +111,6 @@ void WebPage::_print_requested() {
             job->deleteLater();
             return;
         }
-        if (job->printer.outputFormat() == QPrinter::PdfFormat &&
-            !job->printer.outputFileName().isEmpty()) {
-            // The engine's own PDF keeps the page's text; printing through the printer would
-            // give one picture per page.
-            WebPage* page = static_cast<WebPage*>(view->page());
-            connect(
-                page, &QWebEnginePage::pdfPrintingFinished, view,
-                [view] { view->setProperty(PRINTING, false); }, Qt::SingleShotConnection);
-            page->printToPdf(job->printer.outputFileName(), job->printer.pageLayout(),
-                             job->printer.pageRanges());
-            job->deleteLater();
-            return;
-        }
         job->printing = true;
         connect(view, &QWebEngineView::printFinished, job, [view, job] {
             view->setProperty(PRINTING, false);
