@@ -42,10 +42,14 @@ body { display: flex; align-items: center; justify-content: center; background: 
 main { max-width: 34em; padding: 2em; text-align: center; }
 h1 { font-size: 1.6em; font-weight: 600; margin: 0 0 0.5em; }
 p { color: var(--muted); margin: 0 0 1.6em; }
-button { font: inherit; font-weight: 600; padding: 0.55em 1.5em; border-radius: 8px;
+.hint { font-size: 0.9em; margin-top: 2em; }
+#offer { margin-top: 2em; }
+#offer p { color: var(--fg); margin-bottom: 1em; }
+#offer a { display: inline-block; text-decoration: none; }
+button, #offer a { font: inherit; font-weight: 600; padding: 0.55em 1.5em; border-radius: 8px;
          border: 1px solid var(--accent); background: var(--accent); color: var(--on-accent);
          cursor: pointer; }
-button:focus-visible { outline: 2px solid var(--fg); outline-offset: 2px; }
+button:focus-visible, #offer a:focus-visible { outline: 2px solid var(--fg); outline-offset: 2px; }
 </style>
 </head>
 <body>
@@ -53,6 +57,7 @@ button:focus-visible { outline: 2px solid var(--fg); outline-offset: 2px; }
 <h1>Waiting for Open WebUI</h1>
 <p>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</p>
 <button type="button" onclick="location.reload()">Retry Now</button>
+%2<p class="hint">You can change the address in Settings → Server.</p>
 </main>
 </body>
 </html>
@@ -60,8 +65,18 @@ button:focus-visible { outline: 2px solid var(--fg); outline-offset: 2px; }
 
 }  // namespace
 
-QString waiting_page_html() {
-    return QString::fromUtf8(PAGE_TEMPLATE).arg(WEBUI_URL.toHtmlEscaped());
+QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer) {
+    QString offered;
+    if (offer) {
+        // The name and version come from the network: text only.
+        const QString where = offer->address.toString().toHtmlEscaped();
+        offered = QStringLiteral(
+                      "<section id=\"offer\">\n<p>%1 %2 answers at %3</p>\n"
+                      "<a href=\"%4\">Use This Address</a>\n</section>\n")
+                      .arg(offer->name.toHtmlEscaped(), offer->version.toHtmlEscaped(), where,
+                           offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+    }
+    return QString::fromUtf8(PAGE_TEMPLATE).arg(address.toString().toHtmlEscaped(), offered);
 }
 
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) {
@@ -92,6 +107,7 @@ int probe_interval_ms(qint64 waited_ms) {
 
 ServerWaiter::ServerWaiter(QWebEngineView* view)
     : QObject(view), view_(view), visibility_(new ViewVisibility(view)) {
+    connect(&finder_, &WebUiFinder::found, this, &ServerWaiter::offer_found);
     timer_.setSingleShot(true);
     connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
     connect(&timer_, &QTimer::timeout, this, &ServerWaiter::send_probe);
@@ -143,11 +159,24 @@ void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
     }
 }
 
+bool ServerWaiter::take_offer(const QUrl& url) {
+    if (!waiting_ || !offer_ || url != offer_->address) return false;
+    emit offer_taken(offer_->address);
+    return true;
+}
+
+void ServerWaiter::offer_found(const WebUiOffer& offer) {
+    if (!waiting_ || (offer_ && offer_->address == offer.address)) return;
+    offer_ = offer;
+    show_waiting_page();
+}
+
 void ServerWaiter::show_waiting_page() {
     // The engine's error page is in place by now. Writing over it keeps its history entry and
     // address; the check skips a document that is no longer the error page.
-    const QString html = QString::fromUtf8(
-        QJsonDocument(QJsonArray{waiting_page_html()}).toJson(QJsonDocument::Compact));
+    const QString html =
+        QString::fromUtf8(QJsonDocument(QJsonArray{waiting_page_html(target_, offer_)})
+                              .toJson(QJsonDocument::Compact));
     view_->page()->runJavaScript(
         QStringLiteral("if (location.protocol === 'chrome-error:') {"
                        " document.open(); document.write(%1[0]); document.close(); }")
@@ -176,13 +205,14 @@ void ServerWaiter::send_probe() {
         network_ = new QNetworkAccessManager(this);
         network_->setProxy(QNetworkProxy::NoProxy);  // the server is on this machine
     }
-    QNetworkRequest request{QUrl(WEBUI_URL)};
+    QNetworkRequest request{target_};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(PROBE_TIMEOUT_MS);
     probe_ = network_->head(request);
+    finder_.look(local_web_ui_candidates());
     ++probes_sent_;
     connect(probe_, &QNetworkReply::finished, this, &ServerWaiter::probe_finished);
 }
@@ -205,6 +235,8 @@ void ServerWaiter::probe_finished() {
 void ServerWaiter::stop_waiting() {
     timer_.stop();
     cancel_probe();
+    finder_.stop();
+    offer_.reset();
     retrying_ = false;
     if (waiting_) {
         waiting_ = false;

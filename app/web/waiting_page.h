@@ -10,14 +10,19 @@
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 
+#include <optional>
+
+#include "app/web/web_ui_finder.h"
+
 class QNetworkAccessManager;
 class QWebEngineView;
 
 namespace ovelle {
 
 // The page shown in place of the engine's error page: plain HTML in the system's light or dark
-// colours, no remote resources, and no script but the Retry Now button's.
-QString waiting_page_html();
+// colours, no remote resources, and no script but the Retry Now button's. It names `address`
+// and, when another local address answers as Open WebUI, offers that one.
+QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {});
 
 // Whether a main-frame failure means that nothing answers at the address: refused, reset,
 // closed, timed out or unreachable. Certificate, HTTP and other failures are not.
@@ -32,9 +37,10 @@ class ViewVisibility;
 // web UI fails with a connection error, it replaces the engine's error page with the waiting
 // page in place, so the view's address and history stay those of the failed load: Reload, the
 // session toggle and Retry Now all carry the real address. While the page shows it probes
-// WEBUI_URL, one request at a time, and reloads the view once the server answers. It stops when
-// the view loads, goes elsewhere, or is destroyed. While the view cannot be seen (the window in
-// the tray) it probes only every 30 s, and at once when the view shows again.
+// the web UI, one request at a time, and reloads the view once the server answers; meanwhile
+// it looks for Open WebUI at its usual local addresses and offers the first that answers. It
+// stops when the view loads, goes elsewhere, or is destroyed. While the view cannot be seen
+// (the window in the tray) it probes only every 30 s, and at once when the view shows again.
 class ServerWaiter : public QObject {
     Q_OBJECT
 
@@ -47,9 +53,15 @@ public:
     bool waiting() const { return waiting_; }
     bool probe_in_flight() const { return probe_ != nullptr; }
     int probes_sent() const { return probes_sent_; }
+    const std::optional<WebUiOffer>& offer() const { return offer_; }
+
+    // A click on the page's "Use This Address": true, and offer_taken, when `url` is the
+    // address on offer. The page asks before it follows a link.
+    bool take_offer(const QUrl& url);
 
 signals:
     void waiting_changed(bool waiting);
+    void offer_taken(const QUrl& address);
 
 private:
     void loading_changed(const QWebEngineLoadingInfo& info);
@@ -60,11 +72,14 @@ private:
     void stop_waiting();
     void cancel_probe();
     void seen_changed(bool seen);
+    void offer_found(const WebUiOffer& offer);
 
     QWebEngineView* view_;
     ViewVisibility* visibility_;
     QNetworkAccessManager* network_ = nullptr;  // made at the first probe
     QPointer<QNetworkReply> probe_;
+    WebUiFinder finder_{this};
+    std::optional<WebUiOffer> offer_;
     QTimer timer_;
     QElapsedTimer waited_;  // since the waiting page first showed for this address
     QUrl target_;           // the address the view was trying to reach

@@ -8,8 +8,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "app/web/link_clicks.h"
 #include "app/web/page_fullscreen.h"
 #include "app/web/permissions.h"
+#include "app/web/popup_window.h"
+#include "app/web/waiting_page.h"
 #include "app/web/web_ui.h"
 
 namespace ovelle {
@@ -39,21 +42,39 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
         this, &QWebEnginePage::fullScreenRequested, this,
         [this](QWebEngineFullScreenRequest request) { handle_full_screen_request(this, request); });
     connect(this, &QWebEnginePage::printRequested, this, &WebPage::_print_requested);
+    update_link_click_script(this);
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
-    // Only a link the user follows out of the web UI leaves the window. Redirects, forms and
-    // script navigations stay, so that a sign-in through another site completes here, and
-    // once the view is on that site its own links stay too.
-    if (type != NavigationTypeLinkClicked || !is_main_frame || !is_web_ui(this->url()) ||
-        is_web_ui(url))
+    if (is_main_frame) update_link_click_script(this);  // before the next document starts
+    if (type != NavigationTypeLinkClicked || !is_main_frame)
         return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
-    open_in_desktop_browser(url);  // other schemes are refused without a word
+    if (ServerWaiter* waiter = ServerWaiter::of(QWebEngineView::forPage(this));
+        waiter && waiter->take_offer(url))
+        return false;  // the window switches over
+    // The engine reports a script's navigation as a clicked link, so http(s) navigations stay:
+    // a sign-in through another site completes here. The user's own clicks on links to other
+    // sites come as new-window requests (link_clicks.h). Other schemes leave the window, or
+    // are refused without a word.
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        !is_web_ui(this->url()) || is_web_ui(url))
+        return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    open_in_desktop_browser(url);
     return false;
 }
 
 void WebPage::_new_window_requested(QWebEngineNewWindowRequest& request) {
     const QUrl url = request.requestedUrl();
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    if (request.destination() == QWebEngineNewWindowRequest::InNewDialog && view &&
+        is_web_ui(this->url())) {
+        // A popup with window features keeps its opener, as a sign-in popup needs.
+        auto* popup = new PopupWindow(profile(), view);
+        request.openIn(popup->page());
+        popup->show();
+        return;
+    }
     if (is_web_ui(url)) {
         // The window has one view per session: the web UI's own new windows open in it.
         setUrl(url);

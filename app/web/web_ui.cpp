@@ -16,12 +16,30 @@ bool is_outside_address(const QUrl& url) {
            scheme == QLatin1String("mailto");
 }
 
+QUrl& address_in_force() {
+    static QUrl address(WEBUI_URL);
+    return address;
+}
+
+int default_port(const QUrl& url) {
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
 }  // namespace
 
+QUrl web_ui_url() {
+    return address_in_force();
+}
+
+void set_web_ui_url(const QUrl& url) {
+    address_in_force() = url;
+}
+
 bool is_web_ui(const QUrl& url) {
-    static const QUrl web_ui(WEBUI_URL);
-    return url.scheme().toLower() == web_ui.scheme() && url.host().toLower() == web_ui.host() &&
-           url.port(80) == web_ui.port(80);
+    const QUrl& web_ui = address_in_force();
+    return url.scheme().toLower() == web_ui.scheme() &&
+           url.host().toLower() == web_ui.host().toLower() &&
+           url.port(default_port(url)) == web_ui.port(default_port(web_ui));
 }
 
 bool open_in_desktop_browser(const QUrl& url) {

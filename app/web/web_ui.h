@@ -5,7 +5,12 @@
 
 namespace ovelle {
 
-// True for an address on the web UI's origin (scheme, host and port of WEBUI_URL).
+// The address of the web UI in force: WEBUI_URL until the window sets the one its settings
+// name. Everything that means "the web UI" asks here.
+QUrl web_ui_url();
+void set_web_ui_url(const QUrl& url);
+
+// True for an address on the web UI's origin (scheme, host and port of web_ui_url()).
 bool is_web_ui(const QUrl& url);
 
 // Hands an http(s) or mailto address to the desktop's default browser, but not the same one

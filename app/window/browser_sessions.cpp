@@ -15,12 +15,16 @@
 #include <cstring>
 
 #include "app/storage/paths.h"
+#include "app/storage/server_address.h"
 #include "app/storage/settings_file.h"
 #include "app/storage/tree_removal.h"
 #include "app/web/browser_view.h"
 #include "app/web/default_profile_folder.h"
 #include "app/web/downloads.h"
+#include "app/web/popup_window.h"
 #include "app/web/profile_policy.h"
+#include "app/web/waiting_page.h"
+#include "app/web/web_ui.h"
 #include "app/window/zoom.h"
 
 namespace ovelle {
@@ -142,6 +146,8 @@ BrowserView* BrowserSessions::_make_view(QWebEngineProfile* profile, const QStri
     auto* view = new BrowserView(profile, object_name);
     view->setZoomFactor(zoom_factor_);
     connect(view, &BrowserView::zoom_step_requested, this, &BrowserSessions::zoom_step_requested);
+    connect(ServerWaiter::of(view), &ServerWaiter::offer_taken, this,
+            &BrowserSessions::server_address_chosen);
     return view;
 }
 
@@ -157,7 +163,7 @@ void BrowserSessions::show_initial_view() {
     QWebEngineView* view = persistent_in_force() ? static_cast<QWebEngineView*>(persistent_browser_)
                                                  : private_browser_;
     browser_stack_->setCurrentWidget(view);
-    view->setUrl(QUrl(WEBUI_URL));
+    view->setUrl(web_ui_url());
 }
 
 void BrowserSessions::ensure_private_browser() {
@@ -184,13 +190,17 @@ void BrowserSessions::show_session(bool persistent, const QUrl& address) {
     if (is_address(address)) {
         target->setUrl(address);
     } else if (target->url().isEmpty()) {
-        target->setUrl(QUrl(WEBUI_URL));
+        target->setUrl(web_ui_url());
     }
 }
 
 void BrowserSessions::stop() {
-    if (persistent_browser_) persistent_browser_->stop();
-    if (private_browser_) private_browser_->stop();
+    for (BrowserView* view : {persistent_browser_, private_browser_}) {
+        if (!view) continue;
+        view->stop();
+        // The views' popups go with Exit too.
+        for (PopupWindow* popup : view->findChildren<PopupWindow*>()) popup->close();
+    }
 }
 
 void BrowserSessions::set_zoom_factor(double factor) {
@@ -244,7 +254,7 @@ std::optional<QString> BrowserSessions::clear_persistent_data(const QUrl& addres
     // over whatever directory remains.
     persistent_profile_ = _create_persistent_profile(nullptr);
     _attach_persistent_view();
-    persistent_browser_->setUrl(is_address(address) ? address : QUrl(WEBUI_URL));
+    persistent_browser_->setUrl(is_address(address) ? address : web_ui_url());
     _show_view_for_session_setting();
     return failure;
 }
@@ -261,6 +271,7 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
             QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);
     } else {
         settings_ = default_settings();
+        set_web_ui_url(server_address(settings_));
         outcome.settings_reset = true;
         outcome.failure = make_profile_directories();
         if (!outcome.failure) outcome.failure = save_settings(settings_);
@@ -270,14 +281,14 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
     persistent_profile_ = _create_persistent_profile(nullptr);
     _attach_persistent_view();
     set_zoom_factor(zoom_factor_);
-    persistent_browser_->setUrl(QUrl(WEBUI_URL));
+    persistent_browser_->setUrl(web_ui_url());
     if (outcome.failure) {
         // Leave a working window that agrees with whatever the settings now hold.
-        if (private_browser_->url().isEmpty()) private_browser_->setUrl(QUrl(WEBUI_URL));
+        if (private_browser_->url().isEmpty()) private_browser_->setUrl(web_ui_url());
         _show_view_for_session_setting();
         return outcome;
     }
-    private_browser_->setUrl(QUrl(WEBUI_URL));
+    private_browser_->setUrl(web_ui_url());
     browser_stack_->setCurrentWidget(persistent_browser_);
     remove_tree(retired);  // nothing there is no error
     return outcome;

@@ -47,14 +47,14 @@ public:
     // The session the window runs: persistent when the setting says so and its profile exists.
     bool persistent_in_force() const;
 
-    // Shows the view the session setting names and sends it to WEBUI_URL.
+    // Shows the view the session setting names and sends it to the web UI in force.
     void show_initial_view();
     // The off-the-record view, made when it is first needed.
     void ensure_private_browser();
     // The persistent view, made again when start-up could not make its profile; what keeps
     // its directories from holding anything, or nothing.
     [[nodiscard]] std::optional<QString> ensure_persistent_browser();
-    // Shows one session's view at `address` (or where it was, or WEBUI_URL when it was nowhere).
+    // Shows one session's view at `address` (or where it was, or the web UI when it was nowhere).
     void show_session(bool persistent, const QUrl& address);
 
     // Stops both views, as Exit does.
@@ -72,12 +72,14 @@ public:
         std::optional<QString> failure;  // what could not be reset and why
     };
     // Retires the whole data directory, puts the default settings in place and saves them,
-    // and rebuilds the persistent session; both views go to WEBUI_URL.
+    // and rebuilds the persistent session; both views go to the default web UI.
     ResetOutcome reset_to_default();
 
 signals:
     // Ctrl+wheel over one of the views.
     void zoom_step_requested(int direction);
+    // "Use This Address" on a view's waiting page.
+    void server_address_chosen(const QUrl& address);
 
 private:
     // With `directory_error`, a failure to create the profile's directories gives no profile

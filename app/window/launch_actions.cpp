@@ -4,6 +4,7 @@
 #include <QWebEngineView>
 
 #include "app/storage/autostart_entry.h"
+#include "app/web/web_ui.h"
 #include "app/window/launch_request.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/quick_ask.h"
@@ -31,7 +32,7 @@ void OvelleWindow::carry_out(const LaunchRequest& request) {
     restore_from_tray();
     open_webui();
     if (QWebEngineView* view = active_browser())
-        view->setUrl(chat_address(web_ui_address(), request));
+        view->setUrl(chat_address(web_ui_url(), request));
 }
 
 void OvelleWindow::show_quick_ask() {

@@ -2,13 +2,8 @@
 
 #include <QUrlQuery>
 
-#include "app/storage/paths.h"
 
 namespace ovelle {
-
-QUrl web_ui_address() {
-    return QUrl(WEBUI_URL);
-}
 
 QUrl chat_address(const QUrl& base, const LaunchRequest& request) {
     using Action = LaunchRequest::Action;

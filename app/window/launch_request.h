@@ -17,8 +17,6 @@ struct LaunchRequest {
     }
 };
 
-// The web UI's address in force.
-QUrl web_ui_address();
 
 // The address that opens the chat `request` asks for, at `base`; empty for the actions that
 // open no chat.

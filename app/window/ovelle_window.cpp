@@ -19,10 +19,13 @@
 #include <utility>
 
 #include "app/storage/paths.h"
+#include "app/storage/server_address.h"
 #include "app/storage/settings_file.h"
 #include "app/storage/themes.h"
 #include "app/web/notifications.h"
+#include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
+#include "app/window/off_site_bar.h"
 #include "app/window/settings_page.h"
 
 namespace ovelle {
@@ -31,6 +34,7 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     pictures_loading_ = std::async(std::launch::async, load_window_pictures);
     app = application;
     settings = load_settings();
+    set_web_ui_url(server_address(settings));
     current_theme = _saved_theme_path();
     available_update.reset();
     _force_exit = false;
@@ -105,6 +109,7 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
     connect(settings_page, &SettingsPage::start_at_login_clicked, this,
             &OvelleWindow::set_start_at_login);
+    _wire_server_panel();
     _populate_theme_combo();
     _update_session_controls();
     pages->addWidget(settings_page);
@@ -163,6 +168,9 @@ void OvelleWindow::_build_ui() {
     // The profiles first: the engine starts while the pictures are still being decoded.
     sessions_ = new BrowserSessions(settings, this, tray_notices_, browser_page);
     connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
+    connect(sessions_, &BrowserSessions::server_address_chosen, this,
+            &OvelleWindow::_use_server_address);
+    off_site_bar = new OffSiteBar(sessions_, browser_page);
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
     pictures_ = pictures_loading_.get();
@@ -253,6 +261,7 @@ void OvelleWindow::open_settings() {
     _populate_theme_combo();
     _update_session_controls();
     _show_start_at_login_state();
+    _show_server_address();
     pages->setCurrentWidget(settings_page);
 }
 

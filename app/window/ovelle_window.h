@@ -29,6 +29,7 @@ namespace ovelle {
 
 class BrowserSessions;
 class FindBar;
+class OffSiteBar;
 class SettingsPage;
 class TrayNotices;
 class ZoomIndicator;
@@ -74,6 +75,9 @@ public:
     void show_quick_ask();
     QuickAskWindow* quick_ask() const { return quick_ask_.get(); }
     void set_start_at_login(bool on);
+    // The server address (server_address_actions.cpp).
+    void apply_server_address();
+    void use_default_server_address();
 
     // Settings page and updates.
     void open_project_website();
@@ -100,6 +104,7 @@ public:
     QWidget* browser_page = nullptr;
     SettingsPage* settings_page = nullptr;  // built with the deferred steps, or when needed
     FindBar* find_bar = nullptr;
+    OffSiteBar* off_site_bar = nullptr;
     ZoomIndicator* zoom_indicator = nullptr;
 
 signals:
@@ -125,6 +130,10 @@ private:
     void _setup_window_keys();
 
     void _update_session_controls();
+    // Stores `address` as the server address, puts it in force and loads it in the view shown.
+    bool _use_server_address(const QUrl& address);
+    void _wire_server_panel();
+    void _show_server_address();
     bool _confirm_destructive_action(const QString& title, const QString& message,
                                      const QString& confirm_text);
     QString _saved_theme_path() const;

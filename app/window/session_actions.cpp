@@ -121,6 +121,7 @@ void OvelleWindow::reset_all_data() {
             _populate_theme_combo();
         }
         _update_session_controls();
+        _show_server_address();
     }
     if (outcome.failure) {
         _warn(QStringLiteral("Reset To Default Failed"),

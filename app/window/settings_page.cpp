@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/storage/paths.h"
+#include "app/window/server_panel.h"
 
 namespace ovelle {
 namespace {
@@ -84,6 +85,7 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     content_layout->setContentsMargins(0, 0, 0, 0);
     content_layout->setSpacing(18);
 
+    server_panel = new ServerPanel(content);
     QVBoxLayout* l;
     QFrame* theme_panel = panel(content, &l);
     l->addWidget(label(QStringLiteral("Theme"), "SettingsSectionTitle", theme_panel));
@@ -231,8 +233,8 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     body_layout->addWidget(text_column, 1);
     l->addWidget(body);
 
-    for (QFrame* p :
-         {theme_panel, login_panel, session_panel, reset_panel, update_panel, project_card})
+    for (QFrame* p : {static_cast<QFrame*>(server_panel), theme_panel, login_panel, session_panel,
+                      reset_panel, update_panel, project_card})
         content_layout->addWidget(p);
     content_layout->addStretch();
     scroll->setWidget(content);

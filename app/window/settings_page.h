@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace ovelle {
 
+class ServerPanel;
+
 class SettingsPage : public QWidget {
     Q_OBJECT
 
@@ -42,6 +44,7 @@ public:
     // While a data action runs, the page's buttons take no clicks.
     void set_actions_enabled(bool enabled);
 
+    ServerPanel* server_panel = nullptr;
     QComboBox* theme_combo = nullptr;
     QCheckBox* start_at_login = nullptr;
     QLabel* session_status = nullptr;

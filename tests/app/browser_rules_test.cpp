@@ -144,7 +144,7 @@ TEST(WaitingPage, ProbesEverySecondThenEveryFiveSeconds) {
 }
 
 TEST(WaitingPage, HtmlHasTheTextsAndNothingRemote) {
-    const QString html = waiting_page_html();
+    const QString html = waiting_page_html(QUrl(WEBUI_URL));
     EXPECT_TRUE(html.contains("<title>Waiting for Open WebUI</title>"));
     EXPECT_TRUE(
         html.contains("Nothing answers at http://127.0.0.1:8080/ yet. Ovelle connects as "

@@ -1,6 +1,6 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
-// showing the stand-in web UI, the settings page, the find bar, the waiting page, the
-// "Ask Open WebUI" window and the tray menu. Run
+// showing the stand-in web UI, the settings page, the find bar, the waiting page with its
+// offer of an Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu. Run
 // through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
         QFile::remove(out + "/" + old);
 
     StandInWebUi webui;
+    StandInWebUi docker(3000);  // Open WebUI as its Docker set-up publishes it
+    docker.set_config(R"({"status":true,"name":"Open WebUI","version":"0.6.5"})");
     ThrowawayRoot probe;
     QStringList themes;
     for (const QString& theme : ovelle::discover_themes())
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
         webui.stop();
         window->refresh_page();
         const auto* waiter = ovelle::ServerWaiter::of(window->sessions()->persistent_browser());
-        if (!QTest::qWaitFor([&] { return waiter->waiting(); }, 15000)) return 1;
+        if (!QTest::qWaitFor([&] { return waiter->waiting() && waiter->offer(); }, 15000)) return 1;
         QTest::qWait(1000);
         window->grab().save(out + "/" + stem + "-waiting.png");
         webui.start();

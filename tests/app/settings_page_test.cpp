@@ -59,9 +59,9 @@ private slots:
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
         QStringList titles;
         for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
-        QCOMPARE(titles,
-                 (QStringList{"Theme", "Start At Login", "Browser Session", "Reset To Default",
-                              "Software Update", "Ovelle Website & Documentation"}));
+        QCOMPARE(titles, (QStringList{"Server", "Theme", "Start At Login", "Browser Session",
+                                      "Reset To Default", "Software Update",
+                                      "Ovelle Website & Documentation"}));
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));

@@ -97,6 +97,7 @@ void StandInWebUi::add_routes(httplib::Server& server) {
     };
     server.Get(R"(/page/.*)", serve);
     server.Get("/t/.*", serve);
+    server.Get("/api/config", serve);
     server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
         std::string name;
         std::string auto_login;
@@ -178,9 +179,20 @@ void StandInWebUi::add_routes(httplib::Server& server) {
         std::lock_guard<std::mutex> lock(mutex_);
         response.set_redirect(oauth_provider_, 302);
     });
-    server.Get("/oauth/callback", [](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect("/", 302);
-    });
+    server.Get("/oauth/callback",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   // A provider that names the user signs them in, as the form does.
+                   const std::string name = request.get_param_value("name");
+                   if (!name.empty()) {
+                       std::lock_guard<std::mutex> lock(mutex_);
+                       const std::string token =
+                           "t" + std::to_string(sessions_.size()) + "x" + std::to_string(port_);
+                       sessions_.push_back(token);
+                       names_.push_back(name);
+                       response.set_header("Set-Cookie", "session=" + token + "; Path=/; HttpOnly");
+                   }
+                   response.set_redirect("/", 302);
+               });
     server.Get("/slow/.*", [this](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Disposition", "attachment");
         response.set_chunked_content_provider(
@@ -229,6 +241,14 @@ void StandInWebUi::set_page(const std::string& path, const std::string& body,
 void StandInWebUi::set_oauth_provider(const std::string& url) {
     std::lock_guard<std::mutex> lock(mutex_);
     oauth_provider_ = url;
+}
+
+void StandInWebUi::set_config(const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (body.empty())
+        pages_.erase("/api/config");
+    else
+        pages_["/api/config"] = {body, "application/json", {}};
 }
 
 void StandInWebUi::set_page_delay(std::chrono::milliseconds delay) {

@@ -35,11 +35,13 @@ public:
                   const std::string& content_type = "text/html; charset=utf-8",
                   const std::vector<std::pair<std::string, std::string>>& headers = {});
     // /oauth/login redirects to this address (an identity provider); /oauth/callback
-    // redirects to /.
+    // redirects to /, signed in as its `name` when it has one.
     void set_oauth_provider(const std::string& url);
     // Also served: below /slow/, a download that sends 64 KiB now and then and never ends;
     // below /broken/, one that promises 1 MiB and breaks off after 16 KiB.
 
+    // Serves `body` as Open WebUI's /api/config (empty: none, a 404).
+    void set_config(const std::string& body);
     // When set, the page signs in as `name` by itself whenever it is shown signed out.
     void set_auto_login(const std::string& name);
     // The next `count` pages reload themselves once loaded, for long-use runs.

@@ -1,0 +1,83 @@
+#include "app/storage/server_address.h"
+
+#include <QRegularExpression>
+
+#include "app/storage/paths.h"
+
+namespace ovelle {
+
+std::optional<QString> server_address_problem(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Enter an address, for example http://127.0.0.1:3000/.");
+    for (const QChar c : trimmed)
+        if (c.isSpace()) return QStringLiteral("An address cannot contain spaces.");
+    const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
+    if (separator < 0) return QStringLiteral("Start the address with http:// or https://.");
+    const QString scheme = trimmed.left(separator).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QStringLiteral("Only http:// and https:// addresses are supported.");
+    // The authority, up to the path; checked by hand because QUrl takes some odd forms.
+    static const QRegularExpression path_start(QStringLiteral("[/?#]"));
+    const qsizetype path_at = trimmed.indexOf(path_start, separator + 3);
+    const QString authority =
+        trimmed.mid(separator + 3, path_at < 0 ? -1 : path_at - separator - 3);
+    if (authority.contains(QLatin1Char('@')))
+        return QStringLiteral(
+            "Leave the user name and password out of the address; sign in on the page instead.");
+    const QUrl url(trimmed, QUrl::StrictMode);
+    // The port is what follows the last colon, unless that colon is inside an IPv6 host.
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && colon > authority.lastIndexOf(QLatin1Char(']'))) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        const QString port = authority.mid(colon + 1);
+        if (!digits.match(port).hasMatch() || port.toInt() < 1 || port.toInt() > 65535)
+            return QStringLiteral("The port must be a number from 1 to 65535.");
+    }
+    if (url.host().isEmpty() || colon == 0)
+        return QStringLiteral("The address needs a host, for example 127.0.0.1.");
+    if (!url.isValid()) return QStringLiteral("This is not a valid address.");
+    if (url.hasQuery() || url.hasFragment())
+        return QStringLiteral("The address cannot have a query (?) or a fragment (#).");
+    return std::nullopt;
+}
+
+QUrl parse_server_address(const QString& text) {
+    if (server_address_problem(text)) return {};
+    QUrl url(text.trimmed(), QUrl::StrictMode);
+    url.setScheme(url.scheme().toLower());
+    if (url.path().isEmpty()) url.setPath(QStringLiteral("/"));
+    return url;
+}
+
+QUrl server_address(const SettingsMapping& settings) {
+    if (const json::Value* value = settings.find(WEBUI_URL_KEY); value && value->is_string()) {
+        const QUrl stored = parse_server_address(QString::fromStdString(value->as_string()));
+        if (stored.isValid()) return stored;
+    }
+    return QUrl(WEBUI_URL);
+}
+
+void set_server_address(SettingsMapping& settings, const QUrl& address) {
+    if (address != QUrl(WEBUI_URL)) {
+        settings.set(WEBUI_URL_KEY, address.toString(QUrl::FullyEncoded).toStdString());
+        return;
+    }
+    if (!settings.contains(WEBUI_URL_KEY)) return;
+    SettingsMapping kept;
+    for (const auto& [key, value] : settings.members())
+        if (key != WEBUI_URL_KEY) kept.set(key, value);
+    settings = std::move(kept);
+}
+
+bool is_unencrypted_remote(const QUrl& address) {
+    if (address.scheme() != QLatin1String("http")) return false;
+    const QString host = address.host().toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+        return false;
+    static const QRegularExpression loopback_v4(
+        QStringLiteral("^127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
+    return host != QLatin1String("::1") && !loopback_v4.match(host).hasMatch();
+}
+
+}  // namespace ovelle

@@ -1,0 +1,38 @@
+#include "app/web/popup_window.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "app/web/web_page.h"
+
+namespace ovelle {
+
+PopupWindow::PopupWindow(QWebEngineProfile* profile, QWidget* opener_view)
+    : QWidget(opener_view, Qt::Window),
+      view_(new QWebEngineView(this)),
+      page_(new WebPage(profile, view_)) {
+    setObjectName("PopupWindow");
+    setAttribute(Qt::WA_DeleteOnClose);
+    view_->setObjectName("PopupView");
+    view_->setPage(page_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    resize(520, 640);
+    // The title names where the popup is, so the user sees who asks for what.
+    connect(view_, &QWebEngineView::urlChanged, this,
+            [this](const QUrl& url) { setWindowTitle(url.toString()); });
+    connect(page_, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    connect(page_, &QWebEnginePage::geometryChangeRequested, this, [this](const QRect& geometry) {
+        if (geometry.width() > 0 && geometry.height() > 0) resize(geometry.size());
+    });
+    // Exit ends the run at once; the popup does not linger until the window goes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QWidget::close);
+}
+
+PopupWindow::~PopupWindow() {
+    delete page_;  // the page before its view, as the engine requires
+}
+
+}  // namespace ovelle

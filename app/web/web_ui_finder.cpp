@@ -1,0 +1,100 @@
+#include "app/web/web_ui_finder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "app/web/web_ui.h"
+
+namespace ovelle {
+
+namespace {
+
+constexpr int CONFIG_TIMEOUT_MS = 3000;
+// Open WebUI's configuration is a few kilobytes; anything far larger is something else.
+constexpr qint64 MAX_CONFIG_BYTES = 1 << 20;
+
+}  // namespace
+
+QList<QUrl> local_web_ui_candidates() {
+    QList<QUrl> candidates;
+    for (const char* address : {"http://127.0.0.1:8080/", "http://127.0.0.1:3000/"}) {
+        const QUrl url(QString::fromLatin1(address));
+        if (!is_web_ui(url)) candidates << url;
+    }
+    return candidates;
+}
+
+std::optional<WebUiOffer> web_ui_config(const QUrl& address, const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    const QJsonObject config = document.object();
+    const QJsonValue status = config.value(QLatin1String("status"));
+    const QJsonValue name = config.value(QLatin1String("name"));
+    const QJsonValue version = config.value(QLatin1String("version"));
+    if (!status.isBool() || !status.toBool() || !name.isString() || !version.isString())
+        return std::nullopt;
+    return WebUiOffer{address, name.toString(), version.toString()};
+}
+
+WebUiFinder::WebUiFinder(QObject* parent) : QObject(parent) {}
+
+WebUiFinder::~WebUiFinder() {
+    stop();
+}
+
+void WebUiFinder::look(const QList<QUrl>& candidates) {
+    if (reply_ || !pending_.isEmpty()) return;
+    pending_ = candidates;
+    _ask_next();
+}
+
+void WebUiFinder::stop() {
+    pending_.clear();
+    if (QNetworkReply* reply = reply_) {
+        reply_ = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void WebUiFinder::_ask_next() {
+    if (pending_.isEmpty()) return;
+    asking_ = pending_.takeFirst();
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+        network_->setProxy(QNetworkProxy::NoProxy);  // loopback only
+    }
+    QNetworkRequest request(asking_.resolved(QUrl(QStringLiteral("api/config"))));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(CONFIG_TIMEOUT_MS);
+    reply_ = network_->get(request);
+    connect(reply_, &QNetworkReply::finished, this, &WebUiFinder::_answered);
+}
+
+void WebUiFinder::_answered() {
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    if (!reply) return;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 200 && reply->error() == QNetworkReply::NoError &&
+        reply->bytesAvailable() <= MAX_CONFIG_BYTES) {
+        if (auto offer = web_ui_config(asking_, reply->readAll())) {
+            pending_.clear();
+            emit found(*offer);
+            return;
+        }
+    }
+    _ask_next();
+}
+
+}  // namespace ovelle

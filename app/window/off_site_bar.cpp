@@ -1,0 +1,73 @@
+#include "app/window/off_site_bar.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QWebEngineView>
+
+#include "app/web/web_ui.h"
+#include "app/window/browser_sessions.h"
+
+namespace ovelle {
+
+namespace {
+
+bool is_off_site(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !is_web_ui(url);
+}
+
+}  // namespace
+
+OffSiteBar::OffSiteBar(BrowserSessions* sessions, QWidget* browser_page)
+    : QFrame(browser_page), sessions_(sessions) {
+    setObjectName("OffSiteBar");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    text = new QLabel(this);
+    text->setObjectName("OffSiteBarText");
+    text->setTextFormat(Qt::PlainText);  // a host name from the page, never markup
+    back_button = new QPushButton(QStringLiteral("Back to Open WebUI"), this);
+    back_button->setObjectName("OffSiteBackButton");
+    browser_button = new QPushButton(QStringLiteral("Open in Browser"), this);
+    browser_button->setObjectName("OffSiteBrowserButton");
+    for (QPushButton* b : {back_button, browser_button}) b->setFocusPolicy(Qt::TabFocus);
+    layout->addWidget(text, 1);
+    layout->addWidget(back_button);
+    layout->addWidget(browser_button);
+    hide();
+    static_cast<QBoxLayout*>(browser_page->layout())->insertWidget(0, this);
+
+    connect(back_button, &QPushButton::clicked, this, [this] {
+        if (QWebEngineView* view = sessions_->active_browser()) view->setUrl(web_ui_url());
+    });
+    connect(browser_button, &QPushButton::clicked, this, [this] {
+        if (QWebEngineView* view = sessions_->active_browser())
+            open_in_desktop_browser(view->url());
+    });
+    connect(sessions_->browser_stack(), &QStackedWidget::currentChanged, this,
+            &OffSiteBar::_follow_current_view);
+    _follow_current_view();
+}
+
+void OffSiteBar::_follow_current_view() {
+    disconnect(url_changed_);
+    if (QWebEngineView* view = sessions_->active_browser())
+        url_changed_ = connect(view, &QWebEngineView::urlChanged, this, &OffSiteBar::_update);
+    _update();
+}
+
+void OffSiteBar::_update() {
+    QWebEngineView* view = sessions_->active_browser();
+    const QUrl url = view ? view->url() : QUrl();
+    if (!is_off_site(url)) {
+        hide();
+        return;
+    }
+    text->setText(QStringLiteral("You are on %1, outside Open WebUI.").arg(url.host()));
+    show();
+}
+
+}  // namespace ovelle

@@ -1,0 +1,83 @@
+#include "app/window/server_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/storage/server_address.h"
+
+namespace ovelle {
+
+namespace {
+
+QLabel* label(const QString& text, const char* name, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);  // an address is the user's text, never markup
+    return l;
+}
+
+}  // namespace
+
+ServerPanel::ServerPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName("SettingsPanel");
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(20, 20, 20, 20);
+    l->setSpacing(10);
+    l->addWidget(label(QStringLiteral("Server"), "SettingsSectionTitle", this));
+    l->addWidget(label(QStringLiteral("The address of the Open WebUI server that Ovelle shows. "
+                                      "Open WebUI's Docker set-up usually publishes it at "
+                                      "http://127.0.0.1:3000/; a server on another machine "
+                                      "works too."),
+                       "SettingsHelp", this));
+    address_in_force = label(QString(), "SessionStatus", this);
+    address_in_force->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(address_in_force);
+    address_field = new QLineEdit(this);
+    address_field->setObjectName("ServerAddressField");
+    address_field->setPlaceholderText(QStringLiteral("http://127.0.0.1:3000/"));
+    address_field->setClearButtonEnabled(true);
+    l->addWidget(address_field);
+    message = label(QString(), "SettingsPath", this);
+    message->hide();
+    l->addWidget(message);
+    unencrypted_note = label(QStringLiteral("This connection is not encrypted: what you type "
+                                            "there, passwords included, crosses the network as "
+                                            "it is."),
+                             "SettingsHelp", this);
+    unencrypted_note->hide();
+    l->addWidget(unencrypted_note);
+    apply_button = new QPushButton(QStringLiteral("Apply"), this);
+    apply_button->setObjectName("ResetDataButton");
+    default_button = new QPushButton(QStringLiteral("Use Default"), this);
+    default_button->setObjectName("ResetDataButton");
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    row->addWidget(apply_button);
+    row->addWidget(default_button);
+    l->addLayout(row);
+
+    connect(apply_button, &QPushButton::clicked, this, &ServerPanel::apply_clicked);
+    connect(address_field, &QLineEdit::returnPressed, this, &ServerPanel::apply_clicked);
+    connect(default_button, &QPushButton::clicked, this, &ServerPanel::use_default_clicked);
+    connect(address_field, &QLineEdit::textChanged, this, &ServerPanel::_field_changed);
+}
+
+void ServerPanel::show_address(const QUrl& address) {
+    address_in_force->setText(QStringLiteral("Address in use: ") + address.toString());
+}
+
+void ServerPanel::show_message(const QString& text) {
+    message->setText(text);
+    message->setVisible(!text.isEmpty());
+}
+
+void ServerPanel::_field_changed() {
+    const QUrl typed = parse_server_address(address_field->text());
+    unencrypted_note->setVisible(typed.isValid() && is_unencrypted_remote(typed));
+}
+
+}  // namespace ovelle
