@@ -23,6 +23,7 @@
 #include "app/storage/themes.h"
 #include "app/web/notifications.h"
 #include "app/window/browser_sessions.h"
+#include "app/window/keyboard_reach.h"
 #include "app/window/settings_page.h"
 #include "app/window/tray_presence.h"
 
@@ -148,6 +149,7 @@ void OvelleWindow::_build_ui() {
         auto* button = new QPushButton(QString::fromUtf8(text), nav_bar);
         button->setObjectName(name);
         button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys with the page
+        click_on_enter(button);
         connect(button, &QPushButton::clicked, this, slot);
         nav_layout->addWidget(button);
         return button;
