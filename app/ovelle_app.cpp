@@ -11,12 +11,14 @@
 #include "app/single_instance.h"
 #include "app/storage/paths.h"
 #include "app/storage/themes.h"
+#include "app/web/page_accessibility.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/update_check.h"
 
 namespace ovelle {
 
 int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& after_show) {
+    expose_pages_to_screen_readers();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's shader cache would write below ~/.cache; everything of Ovelle's stays under ROOT.
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
