@@ -6,9 +6,13 @@
 namespace ovelle {
 
 void expose_pages_to_screen_readers() {
-    // A user who has set it, to 0 say, keeps that choice.
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
-        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", QByteArray("1"));
+    const char* name = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (!qEnvironmentVariableIsSet(name)) {
+        qputenv(name, QByteArray("1"));
+        return;
+    }
+    // The engine looks only at whether the variable is there: "0" from the user means off.
+    if (qgetenv(name) == "0") qunsetenv(name);
 }
 
 }  // namespace ovelle

@@ -4,7 +4,7 @@
 
 namespace ovelle {
 
-// Sets the variable unless the user has set it, to anything, themselves. Call it before the
+// Sets the variable unless the user has set it; a user's "0" turns it off. Call it before the
 // application object exists.
 void expose_pages_to_screen_readers();
 
