@@ -590,7 +590,17 @@ TEST_F(Program, ExitWhileAProbeOfTheServerHangsIsPrompt) {
 // test starts and stops while the program runs: a StatusNotifier watcher or trayer.
 class TrayDesktop {
 public:
-    TrayDesktop() {
+    explicit TrayDesktop(bool with_x = true) {
+        if (with_x) start_x();
+        const std::string socket = dir_.path().toStdString() + "/bus";
+        bus_address_ = "unix:path=" + socket;
+        bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + bus_address_});
+        eventually([&] { return QFileInfo::exists(QString::fromStdString(socket)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    void start_x() {
         for (int n = 152; n < 200 && display_.empty(); ++n)
             if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)))
                 display_ = ":" + std::to_string(n);
@@ -601,12 +611,6 @@ public:
         });
         openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
                                                   display_env(display_));
-        const std::string socket = dir_.path().toStdString() + "/bus";
-        bus_address_ = "unix:path=" + socket;
-        bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + bus_address_});
-        eventually([&] { return QFileInfo::exists(QString::fromStdString(socket)); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     const std::string& display() const { return display_; }
@@ -733,5 +737,36 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LateTray,
                              }
                              return "";
                          });
+
+// On Wayland there is no XEmbed to fall back on: the icon must wait for the StatusNotifier
+// watcher. weston's headless backend has no input, so the window is left alone here.
+TEST_F(Program, OnWaylandTheIconComesWithALateWatcher) {
+    if (!QFileInfo::exists("/usr/bin/weston")) GTEST_SKIP() << "weston is not installed";
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const std::string runtime_dir = runtime.path().toStdString();
+    ChildProcess weston({"/usr/bin/weston", "--backend=headless-backend.so",
+                         "--socket=wayland-ovelle", "--idle-time=0", "--use-pixman"},
+                        {{"XDG_RUNTIME_DIR", runtime_dir}});
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(runtime.path() + "/wayland-ovelle"); }))
+        << "weston did not start";
+    TrayDesktop bus_only(false);
+    auto env = bus_only.env();
+    env["DISPLAY"] = "";  // Wayland only
+    env["XDG_RUNTIME_DIR"] = runtime_dir;
+    env["WAYLAND_DISPLAY"] = "wayland-ovelle";
+    env["QT_QPA_PLATFORM"] = "wayland";
+    Installation install(OVELLE_BINARY);
+    auto program = install.start(env);
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000)) << install.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const auto host_came = std::chrono::steady_clock::now();
+    bus_only.start_watcher();
+    ASSERT_TRUE(eventually([&] { return !bus_only.registered().empty(); }, 10000, 20));
+    EXPECT_LT(std::chrono::steady_clock::now() - host_came, std::chrono::milliseconds(2500));
+    kill(program->pid(), SIGTERM);  // ends through Exit
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+}
 
 }  // namespace

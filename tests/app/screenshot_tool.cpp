@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
         window->open_settings();
         QTest::qWait(500);
         window->grab().save(out + "/" + stem + "-settings.png");
+        window->activateWindow();  // the focus ring shows only in the active window
+        if (!QTest::qWaitForWindowActive(window.get(), 5000)) return 1;
+        window->settings_page->session_toggle->setFocus(Qt::TabFocusReason);
+        QTest::qWait(300);
+        window->grab().save(out + "/" + stem + "-focus.png");
 
         window->open_webui();
         window->open_find_bar();
