@@ -16,8 +16,8 @@ namespace ovelle {
 namespace {
 
 constexpr const char* WATCHER_SERVICE = "org.kde.StatusNotifierWatcher";
-// XEmbed trays announce themselves only through the selection; a round trip this often costs
-// nothing and keeps a late tray's icon well within two seconds.
+// XEmbed trays announce themselves only through the selection; asking this often costs nothing
+// and keeps a late tray's icon well within two seconds.
 constexpr int XEMBED_POLL_MS = 500;
 
 xcb_connection_t* x11_connection() {
@@ -30,32 +30,43 @@ xcb_connection_t* x11_connection() {
 TrayPresence::TrayPresence(QObject* parent) : QObject(parent) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        bus_watch_ = new QDBusServiceWatcher(QString::fromLatin1(WATCHER_SERVICE), bus,
-                                             QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(bus_watch_, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayPresence::_check);
+        auto* watch = new QDBusServiceWatcher(QString::fromLatin1(WATCHER_SERVICE), bus,
+                                              QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watch, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner) {
+                    watcher_ = !owner.isEmpty();
+                    _check();
+                });
+        if (QDBusConnectionInterface* names = bus.interface())
+            watcher_ = names->isServiceRegistered(QString::fromLatin1(WATCHER_SERVICE)).value();
     }
-    if (xcb_connection_t* connection = x11_connection()) {
-        int screen = 0, display = 0;
-        char* host = nullptr;
-        if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
-        std::free(host);
-        const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-        const auto cookie =
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str());
-        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr)) {
-            xembed_atom_ = reply->atom;
-            std::free(reply);
+    // A connection of its own: the questions never wait in line with the window's drawing.
+    if (x11_connection()) {
+        int screen = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+        } else {
+            x11_ = connection;
+            const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+            const auto cookie =
+                xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str());
+            if (auto* reply = xcb_intern_atom_reply(connection, cookie, nullptr)) {
+                xembed_atom_ = reply->atom;
+                std::free(reply);
+            }
+            auto* poll = new QTimer(this);
+            poll->setInterval(XEMBED_POLL_MS);
+            connect(poll, &QTimer::timeout, this, &TrayPresence::_poll_xembed);
+            poll->start();
+            xembed_ = _xembed_owned();
         }
-        xembed_poll_ = new QTimer(this);
-        xembed_poll_->setInterval(XEMBED_POLL_MS);
-        connect(xembed_poll_, &QTimer::timeout, this, &TrayPresence::_check);
-        xembed_poll_->start();
     }
     present_ = host_present();
 }
 
 bool TrayPresence::host_present() const {
-    return _status_notifier_watcher() || _xembed_tray();
+    return watcher_ || xembed_;
 }
 
 void TrayPresence::_check() {
@@ -64,18 +75,20 @@ void TrayPresence::_check() {
     if (present_ && !was_present) emit host_appeared();
 }
 
-bool TrayPresence::_status_notifier_watcher() const {
-    if (!bus_watch_) return false;
-    QDBusConnectionInterface* bus = bus_watch_->connection().interface();
-    return bus && bus->isServiceRegistered(QString::fromLatin1(WATCHER_SERVICE)).value();
+TrayPresence::~TrayPresence() {
+    if (x11_) xcb_disconnect(static_cast<xcb_connection_t*>(x11_));
 }
 
-bool TrayPresence::_xembed_tray() const {
-    xcb_connection_t* connection = x11_connection();
-    if (!connection || !xembed_atom_) return false;
+void TrayPresence::_poll_xembed() {
+    xembed_ = _xembed_owned();
+    _check();
+}
+
+bool TrayPresence::_xembed_owned() const {
+    if (!x11_ || !xembed_atom_) return false;
+    auto* connection = static_cast<xcb_connection_t*>(x11_);
     const auto cookie = xcb_get_selection_owner(connection, xembed_atom_);
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, cookie, nullptr);
+    auto* reply = xcb_get_selection_owner_reply(connection, cookie, nullptr);
     if (!reply) return false;
     const bool owned = reply->owner != XCB_NONE;
     std::free(reply);

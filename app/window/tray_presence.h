@@ -5,9 +5,6 @@
 
 #include <QObject>
 
-class QDBusServiceWatcher;
-class QTimer;
-
 namespace ovelle {
 
 class TrayPresence : public QObject {
@@ -15,6 +12,7 @@ class TrayPresence : public QObject {
 
 public:
     explicit TrayPresence(QObject* parent = nullptr);
+    ~TrayPresence() override;
 
     // A StatusNotifier watcher on the session bus, or on X11 an owner of the XEmbed tray
     // selection of the default screen.
@@ -26,13 +24,14 @@ signals:
 
 private:
     void _check();
-    bool _status_notifier_watcher() const;
-    bool _xembed_tray() const;
+    void _poll_xembed();
+    bool _xembed_owned() const;
 
-    QDBusServiceWatcher* bus_watch_ = nullptr;
-    QTimer* xembed_poll_ = nullptr;
+    bool watcher_ = false;  // kept up to date by the bus's own signal
+    bool xembed_ = false;   // as the last answer said
     bool present_ = false;
     unsigned int xembed_atom_ = 0;  // _NET_SYSTEM_TRAY_S<screen>, once interned
+    void* x11_ = nullptr;           // an xcb connection of its own, on X11
 };
 
 }  // namespace ovelle
