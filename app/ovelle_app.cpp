@@ -15,6 +15,7 @@
 #include "app/single_instance.h"
 #include "app/storage/paths.h"
 #include "app/storage/themes.h"
+#include "app/web/page_accessibility.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/update_check.h"
 
@@ -58,6 +59,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
     qt_argv.push_back(nullptr);
     const LaunchRequest& request = command_line.request;
 
+    expose_pages_to_screen_readers();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's shader cache would write below ~/.cache; everything of Ovelle's stays under ROOT.
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

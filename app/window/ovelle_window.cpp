@@ -26,7 +26,9 @@
 #include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/off_site_bar.h"
+#include "app/window/keyboard_reach.h"
 #include "app/window/settings_page.h"
+#include "app/window/tray_presence.h"
 
 namespace ovelle {
 
@@ -41,8 +43,12 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     setWindowTitle(APP_NAME);
     resize(1400, 900);
     setMinimumSize(900, 600);
+    tray_presence_ = new TrayPresence(this);
     tray_notices_ = new TrayNotices(
-        this, [this] { _setup_system_tray(); },  // a notice before the deferred steps
+        this,
+        [this] {  // a notice before the deferred steps
+            if (tray_presence_ && tray_presence_->host_present()) _setup_system_tray();
+        },
         [this] { restore_from_tray(); });
     _build_ui();
     update_check_ = new UpdateCheck(this);
@@ -87,7 +93,7 @@ void OvelleWindow::_finish_construction() {
     // After Exit nothing more is built: the window is on its way out.
     if (construction_finished_ || _force_exit) return;
     construction_finished_ = true;
-    _setup_system_tray();
+    _setup_tray_when_a_host_comes();
     _ensure_settings_page();
     sessions_->ensure_private_browser();
     _ensure_find_bar();
@@ -150,6 +156,7 @@ void OvelleWindow::_build_ui() {
         auto* button = new QPushButton(QString::fromUtf8(text), nav_bar);
         button->setObjectName(name);
         button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys with the page
+        click_on_enter(button);
         connect(button, &QPushButton::clicked, this, slot);
         nav_layout->addWidget(button);
         return button;
@@ -183,8 +190,22 @@ void OvelleWindow::_build_ui() {
     central_layout->addWidget(pages, 1);
 }
 
+void OvelleWindow::_setup_tray_when_a_host_comes() {
+    if (!tray_presence_) return;
+    connect(tray_presence_, &TrayPresence::host_appeared, this, &OvelleWindow::_setup_system_tray);
+    if (tray_presence_->host_present()) _setup_system_tray();
+}
+
+bool OvelleWindow::_tray_host_present() const {
+    // Once the icon exists Qt has chosen its tray, and follows a host that leaves and comes back.
+    if (tray_icon) return QSystemTrayIcon::isSystemTrayAvailable();
+    return tray_presence_ && tray_presence_->host_present();
+}
+
 void OvelleWindow::_setup_system_tray() {
     if (tray_icon || _force_exit) return;
+    if (tray_presence_) tray_presence_->deleteLater();  // Qt watches the host from here on
+    tray_presence_ = nullptr;
     tray_icon = new QSystemTrayIcon(this);
     tray_icon->setIcon(windowIcon());
     tray_icon->setToolTip(APP_NAME);
@@ -227,7 +248,7 @@ void OvelleWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // Without a tray there would be no way back to a hidden window: close means exit then.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!_tray_host_present()) {
         exit_application();
         event->accept();
         return;

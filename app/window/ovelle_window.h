@@ -32,6 +32,7 @@ class FindBar;
 class OffSiteBar;
 class SettingsPage;
 class TrayNotices;
+class TrayPresence;
 class ZoomIndicator;
 
 class OvelleWindow : public QMainWindow {
@@ -126,6 +127,9 @@ private:
     SettingsPage* _ensure_settings_page();
     FindBar* _ensure_find_bar();
     void _setup_system_tray();
+    // The icon once a tray host is there, now or whenever one comes.
+    void _setup_tray_when_a_host_comes();
+    bool _tray_host_present() const;
     void _tray_activated(QSystemTrayIcon::ActivationReason reason);
     void _setup_window_keys();
 
@@ -157,6 +161,8 @@ private:
     UpdateCheck* update_check_ = nullptr;
     // Tells the user of download outcomes and shows web notifications.
     TrayNotices* tray_notices_ = nullptr;
+    // Until the icon exists: no tray call may come before a host does.
+    TrayPresence* tray_presence_ = nullptr;
     // Decoding the pictures takes longer than building the widgets; it overlaps with the
     // start of the web engine instead.
     std::future<WindowPictures> pictures_loading_;

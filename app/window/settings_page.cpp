@@ -14,6 +14,7 @@
 
 #include "app/storage/paths.h"
 #include "app/window/server_panel.h"
+#include "app/window/keyboard_reach.h"
 
 namespace ovelle {
 namespace {
@@ -53,6 +54,7 @@ QHBoxLayout* right_aligned_row(std::initializer_list<QWidget*> widgets) {
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
+    click_on_enter(b);
     return b;
 }
 
@@ -79,6 +81,8 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);  // a Tab stop that nobody could see or hear
+    keep_focus_in_view(scroll);
     auto* content = new QWidget();
     content->setObjectName("SettingsContent");
     auto* content_layout = new QVBoxLayout(content);
@@ -88,12 +92,17 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     server_panel = new ServerPanel(content);
     QVBoxLayout* l;
     QFrame* theme_panel = panel(content, &l);
-    l->addWidget(label(QStringLiteral("Theme"), "SettingsSectionTitle", theme_panel));
+    QLabel* theme_title = label(QStringLiteral("Theme"), "SettingsSectionTitle", theme_panel);
+    l->addWidget(theme_title);
     l->addWidget(label(QStringLiteral("Themes are detected automatically from assets/css, "
                                       "including nested child-theme folders."),
                        "SettingsHelp", theme_panel, true));
     theme_combo = new QComboBox(theme_panel);
     theme_combo->setObjectName("ThemeCombo");
+    // On Linux a screen reader names a combo box by its entry and says its label from the
+    // buddy relation; elsewhere the accessible name counts.
+    theme_title->setBuddy(theme_combo);
+    theme_combo->setAccessibleName(QStringLiteral("Theme"));
     theme_combo->setModel(new ThemeListModel(theme_combo));
     // The selector fills its row anyway; measuring every entry for a size hint would make
     // opening the page slow with thousands of themes.
@@ -263,11 +272,13 @@ void SettingsPage::show_session_state(bool persistent) {
     if (persistent) {
         session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
         session_toggle->setText(QStringLiteral("Disable"));
+        session_toggle->setAccessibleName(QStringLiteral("Disable persistent session storage"));
         session_toggle->setProperty("sessionState", QStringLiteral("enabled"));
         session_path->setText(QStringLiteral("Profile: ") + paths().WEB_PROFILE_DIR);
     } else {
         session_status->setText(QStringLiteral("Persistent session storage: Disabled"));
         session_toggle->setText(QStringLiteral("Enable"));
+        session_toggle->setAccessibleName(QStringLiteral("Enable persistent session storage"));
         session_toggle->setProperty("sessionState", QStringLiteral("disabled"));
         session_path->setText(QStringLiteral("Profile: Off-the-record / memory only"));
     }

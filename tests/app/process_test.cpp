@@ -862,4 +862,187 @@ TEST_F(Program, ExitWhileAProbeOfTheServerHangsIsPrompt) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
 }
 
+// A desktop of its own: Xvfb and openbox, a session bus of its own, and the tray hosts that a
+// test starts and stops while the program runs: a StatusNotifier watcher or trayer.
+class TrayDesktop {
+public:
+    explicit TrayDesktop(bool with_x = true) {
+        if (with_x) start_x();
+        const std::string socket = dir_.path().toStdString() + "/bus";
+        bus_address_ = "unix:path=" + socket;
+        bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + bus_address_});
+        eventually([&] { return QFileInfo::exists(QString::fromStdString(socket)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    void start_x() {
+        for (int n = 152; n < 200 && display_.empty(); ++n)
+            if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)))
+                display_ = ":" + std::to_string(n);
+        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        eventually([&] {
+            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
+        });
+        openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
+                                                  display_env(display_));
+    }
+
+    const std::string& display() const { return display_; }
+    std::map<std::string, std::string> env() const {
+        auto env = display_env(display_);
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
+        return env;
+    }
+
+    void start_watcher() {
+        watcher_log_ = dir_.path().toStdString() + "/watcher-" + std::to_string(++watchers_);
+        watcher_ = std::make_unique<ChildProcess>(std::vector<std::string>{OVELLE_SNI_WATCHER},
+                                                  env(), watcher_log_);
+        eventually([&] { return watcher_output().find("watching") != std::string::npos; });
+    }
+    void stop_watcher() { watcher_.reset(); }
+    // The services that registered with the watcher running now.
+    std::vector<std::string> registered() const {
+        std::vector<std::string> services;
+        std::istringstream lines(watcher_output());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("registered ", 0) == 0) services.push_back(line.substr(11));
+        return services;
+    }
+    // What a click on the icon in a D-Bus tray sends.
+    void activate(const std::string& service) const {
+        run_process(
+            {"/usr/bin/dbus-send", "--session", "--type=method_call", "--dest=" + service,
+             "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:10", "int32:10"},
+            env());
+    }
+
+    void start_trayer() {
+        trayer_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right",
+                                     "--widthtype", "pixel", "--width", "120", "--heighttype",
+                                     "pixel", "--height", "32", "--SetDockType", "true",
+                                     "--transparent", "false"},
+            display_env(display_));
+    }
+    std::optional<XWindow> xembed_icon() const {
+        for (const auto& w : program_windows(true, display_))
+            if (w.width > 0 && w.width < 64 && w.height < 64) return w;
+        return std::nullopt;
+    }
+
+private:
+    std::string watcher_output() const {
+        QFile file(QString::fromStdString(watcher_log_));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
+    QTemporaryDir dir_;
+    std::string display_, bus_address_, watcher_log_;
+    int watchers_ = 0;
+    std::unique_ptr<ChildProcess> xvfb_, openbox_, bus_, watcher_, trayer_;
+};
+
+// When the tray host comes, and which kind it is.
+enum class TrayArrival { dbus_at_start, dbus_after_start, dbus_gone_and_back, xembed_after_start };
+
+class LateTray : public Program, public ::testing::WithParamInterface<TrayArrival> {};
+
+TEST_P(LateTray, TheIconComesWithTheHostThenCloseHidesAndTheIconShows) {
+    const TrayArrival arrival = GetParam();
+    const bool dbus = arrival != TrayArrival::xembed_after_start;
+    TrayDesktop desktop;
+    if (arrival == TrayArrival::dbus_at_start || arrival == TrayArrival::dbus_gone_and_back)
+        desktop.start_watcher();
+    Installation install(OVELLE_BINARY);
+    auto program = install.start(desktop.env());
+    const auto shown = [&] { return main_window(true, desktop.display()).has_value(); };
+    ASSERT_TRUE(eventually(shown, 30000));
+
+    if (arrival == TrayArrival::dbus_gone_and_back) {
+        ASSERT_TRUE(eventually([&] { return !desktop.registered().empty(); }));
+        desktop.stop_watcher();  // a panel restart
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    } else if (arrival != TrayArrival::dbus_at_start) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        EXPECT_FALSE(desktop.xembed_icon());
+    }
+    const auto host_came = std::chrono::steady_clock::now();
+    if (dbus && arrival != TrayArrival::dbus_at_start) desktop.start_watcher();
+    if (!dbus) desktop.start_trayer();
+    if (dbus) {
+        ASSERT_TRUE(eventually([&] { return !desktop.registered().empty(); }, 10000, 20));
+    } else {
+        ASSERT_TRUE(eventually([&] { return desktop.xembed_icon().has_value(); }, 10000, 20));
+    }
+    if (arrival != TrayArrival::dbus_at_start) {
+        EXPECT_LT(std::chrono::steady_clock::now() - host_came, std::chrono::milliseconds(2500));
+    }
+
+    close_window(*main_window(true, desktop.display()), desktop.display());
+    ASSERT_TRUE(eventually([&] { return !shown(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(program->running()) << "closing ended the program although a tray is there";
+    if (dbus)
+        desktop.activate(desktop.registered().back());
+    else
+        pointer_at(desktop.xembed_icon()->id, 8, 8, {"click", "1"}, desktop.display());
+    ASSERT_TRUE(eventually(shown));
+    const XWindow window = *main_window(true, desktop.display());
+    pointer_at(window.id, window.width - 40, 28, {"click", "1"}, desktop.display());  // Exit
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LateTray,
+                         ::testing::Values(TrayArrival::dbus_at_start,
+                                           TrayArrival::dbus_after_start,
+                                           TrayArrival::dbus_gone_and_back,
+                                           TrayArrival::xembed_after_start),
+                         [](const auto& row) {
+                             switch (row.param) {
+                                 case TrayArrival::dbus_at_start:
+                                     return "DBusAtStart";
+                                 case TrayArrival::dbus_after_start:
+                                     return "DBusAfterStart";
+                                 case TrayArrival::dbus_gone_and_back:
+                                     return "DBusGoneAndBack";
+                                 case TrayArrival::xembed_after_start:
+                                     return "XEmbedAfterStart";
+                             }
+                             return "";
+                         });
+
+// On Wayland there is no XEmbed to fall back on: the icon must wait for the StatusNotifier
+// watcher. weston's headless backend has no input, so the window is left alone here.
+TEST_F(Program, OnWaylandTheIconComesWithALateWatcher) {
+    if (!QFileInfo::exists("/usr/bin/weston")) GTEST_SKIP() << "weston is not installed";
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const std::string runtime_dir = runtime.path().toStdString();
+    ChildProcess weston({"/usr/bin/weston", "--backend=headless-backend.so",
+                         "--socket=wayland-ovelle", "--idle-time=0", "--use-pixman"},
+                        {{"XDG_RUNTIME_DIR", runtime_dir}});
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(runtime.path() + "/wayland-ovelle"); }))
+        << "weston did not start";
+    TrayDesktop bus_only(false);
+    auto env = bus_only.env();
+    env["DISPLAY"] = "";  // Wayland only
+    env["XDG_RUNTIME_DIR"] = runtime_dir;
+    env["WAYLAND_DISPLAY"] = "wayland-ovelle";
+    env["QT_QPA_PLATFORM"] = "wayland";
+    Installation install(OVELLE_BINARY);
+    auto program = install.start(env);
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000)) << install.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const auto host_came = std::chrono::steady_clock::now();
+    bus_only.start_watcher();
+    ASSERT_TRUE(eventually([&] { return !bus_only.registered().empty(); }, 10000, 20));
+    EXPECT_LT(std::chrono::steady_clock::now() - host_came, std::chrono::milliseconds(2500));
+    kill(program->pid(), SIGTERM);  // ends through Exit
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
         window->open_settings();
         QTest::qWait(500);
         window->grab().save(out + "/" + stem + "-settings.png");
+        window->activateWindow();  // the focus ring shows only in the active window
+        if (!QTest::qWaitForWindowActive(window.get(), 5000)) return 1;
+        window->settings_page->session_toggle->setFocus(Qt::TabFocusReason);
+        QTest::qWait(300);
+        window->grab().save(out + "/" + stem + "-focus.png");
 
         window->show_quick_ask();
         window->quick_ask()->field->setText(QStringLiteral("What changed in the last release?"));
