@@ -38,6 +38,7 @@ ServerPanel::ServerPanel(QWidget* parent) : QFrame(parent) {
     l->addWidget(address_in_force);
     address_field = new QLineEdit(this);
     address_field->setObjectName("ServerAddressField");
+    address_field->setAccessibleName(QStringLiteral("Server address"));
     address_field->setPlaceholderText(QStringLiteral("http://127.0.0.1:3000/"));
     address_field->setClearButtonEnabled(true);
     l->addWidget(address_field);

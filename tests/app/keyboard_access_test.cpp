@@ -1,14 +1,17 @@
 // The window with the keyboard alone and through a screen reader's eyes: real X keys round the
 // settings page, Enter on buttons, and the names that QAccessible gives each stop.
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 
 #include <algorithm>
 
+#include "app/window/server_panel.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 
@@ -85,7 +88,11 @@ private slots:
             window->settings_button,
             window->exit_button,
             page->back_button,
+            page->server_panel->address_field,
+            page->server_panel->apply_button,
+            page->server_panel->default_button,
             page->theme_combo,
+            page->start_at_login,
             page->session_toggle,
             page->clear_browser_data_button,
             page->reset_data_button,
