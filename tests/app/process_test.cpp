@@ -53,6 +53,20 @@ std::vector<XWindow> program_windows(bool only_visible, const std::string& displ
     return found;
 }
 
+// A display number for an X server of the test's own, from `first` up. A lock left by a server
+// that was killed names a process that is gone; Xvfb takes such a number over, so it is free.
+std::string free_display(int first) {
+    for (int n = first; n < first + 300; ++n) {
+        QFile lock(QString("/tmp/.X%1-lock").arg(n));
+        if (!lock.exists()) return ":" + std::to_string(n);
+        if (!lock.open(QIODevice::ReadOnly)) continue;
+        const long pid = lock.readAll().trimmed().toLong();
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            return ":" + std::to_string(n);
+    }
+    return {};
+}
+
 std::optional<XWindow> main_window(bool only_visible = true, const std::string& display = "") {
     for (const auto& w : program_windows(only_visible, display))
         if (w.width >= 900 && w.height >= 600) return w;
@@ -308,6 +322,13 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(main_window(false)) << "another copy of the program is still running";
     }
+    // The first copy's window up with the web UI loaded, then closed into the tray.
+    bool first_copy_in_the_tray() {
+        return webui.wait_for_loads(1, 30000) &&
+               eventually([] { return main_window().has_value(); }) &&
+               (close_window(*main_window()),
+                eventually([] { return !main_window().has_value(); }));
+    }
     StandInWebUi webui;
 };
 
@@ -380,10 +401,7 @@ TEST_F(Program, LoginSurvivesExitAfterManyPageLoads) {
 TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
     Installation install(OVELLE_BINARY);
     auto first = install.start();
-    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
-    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
-    close_window(*main_window());
-    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    ASSERT_TRUE(first_copy_in_the_tray());
     const int loads = webui.loads();
 
     auto second = install.start();
@@ -503,10 +521,7 @@ TEST_F(Program, LaterStartsHandTheirActionsToTheRunningCopy) {
 TEST_F(Program, AStartFromAnotherRootRunsOnItsOwn) {
     Installation mine(OVELLE_BINARY), other(OVELLE_BINARY);
     auto first = mine.start();
-    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
-    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
-    close_window(*main_window());
-    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    ASSERT_TRUE(first_copy_in_the_tray());
     auto stranger = other.start({{"XDG_RUNTIME_DIR", mine.path("env/XDG_RUNTIME_DIR")}}, {},
                                 {"--temporary-chat"});
     ASSERT_TRUE(webui.wait_for_loads(2, 30000));  // its own first page
@@ -565,10 +580,7 @@ TEST_F(Program, AFirstStartAsksAtOnceAndAHiddenOneStaysInTheTray) {
 TEST_F(Program, QuickAskSendsOnEnterAndHidesOnEscape) {
     Installation install(OVELLE_BINARY);
     auto first = install.start();
-    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
-    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
-    close_window(*main_window());
-    ASSERT_TRUE(eventually([] { return !main_window().has_value(); }));
+    ASSERT_TRUE(first_copy_in_the_tray());
     const auto quick_ask = [] {
         const auto found = find_windows({"--onlyvisible", "--name", "^Ask Open WebUI$"});
         return found.empty() ? std::string() : found.front();
@@ -809,9 +821,8 @@ TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
 
 TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
     // A desktop of its own with a window manager but no tray.
-    std::string display;
-    for (int n = 150; n < 200 && display.empty(); ++n)
-        if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n))) display = ":" + std::to_string(n);
+    const std::string display = free_display(150);
+    ASSERT_FALSE(display.empty()) << "no free X display number";
     ChildProcess xvfb(
         {"/usr/bin/Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
     ASSERT_TRUE(eventually(
@@ -877,9 +888,7 @@ public:
     }
 
     void start_x() {
-        for (int n = 152; n < 200 && display_.empty(); ++n)
-            if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)))
-                display_ = ":" + std::to_string(n);
+        display_ = free_display(152);
         xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
             "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
         eventually([&] {

@@ -543,16 +543,8 @@ private slots:
         const QString pdf = QDir::home().filePath("chat.pdf");
         QFile::remove(pdf);
         QWebEngineView* view = open_work_page();
-        run_js(view->page(), "setTimeout(() => window.print(), 0); true");
-        QPrintDialog* dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if ((dialog = qobject_cast<QPrintDialog*>(w)) && dialog->isVisible())
-                        return true;
-                return false;
-            }(),
-            10000);
+        QPrintDialog* dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
         auto* file_name = dialog->findChild<QLineEdit*>("filename");
         QVERIFY(file_name);
         file_name->setText(pdf);

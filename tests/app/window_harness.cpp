@@ -148,6 +148,19 @@ QString session_panel(const ovelle::OvelleWindow& window) {
         .join('\n');
 }
 
+QPrintDialog* open_print_dialog(QWebEnginePage* page) {
+    run_js(page, "setTimeout(() => window.print(), 0); true");
+    QPrintDialog* dialog = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if ((dialog = qobject_cast<QPrintDialog*>(w)) && dialog->isVisible()) return true;
+            return false;
+        },
+        10000);
+    return shown ? dialog : nullptr;
+}
+
 QVariant run_js(QWebEnginePage* page, const QString& script) {
     QVariant result;
     bool done = false;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,9 @@ QString session_panel(const ovelle::OvelleWindow& window);
 inline const QString OFF_THE_RECORD_PANEL = QStringLiteral(
     "Persistent session storage: Disabled\nProfile: Off-the-record / memory only\nEnable\n"
     "disabled");
+
+// Has the page call window.print() and waits for the print dialog it opens.
+QPrintDialog* open_print_dialog(QWebEnginePage* page);
 
 // Runs script in the page and waits for its result.
 QVariant run_js(QWebEnginePage* page, const QString& script);

@@ -351,16 +351,8 @@ private slots:
         window = open_window();
         QWebEngineView* view = window->sessions()->persistent_browser();
         show_page(view, "one");
-        run_js(view->page(), "setTimeout(() => window.print(), 0); true");
-        QPrintDialog* dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if ((dialog = qobject_cast<QPrintDialog*>(w)) && dialog->isVisible())
-                        return true;
-                return false;
-            }(),
-            10000);
+        QPrintDialog* dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog, 5000));
         // Over a button, which leaves the wheel to the dialog around it.
         QPushButton* button = nullptr;
