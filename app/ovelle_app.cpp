@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +24,10 @@ namespace {
 
 // A start from autostart, or for the quick-ask window alone, stays in the tray; without a
 // tray host the window is the only way in, so it shows.
-bool starts_in_tray(const LaunchRequest& request) {
+bool starts_in_tray(const LaunchRequest& request, const OvelleWindow& window) {
     return (request.action == LaunchRequest::Action::hidden ||
             request.action == LaunchRequest::Action::quick_ask) &&
-           QSystemTrayIcon::isSystemTrayAvailable();
+           window.tray_host_present();
 }
 
 }  // namespace
@@ -91,7 +90,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
                          &OvelleWindow::exit_application);
         const QString stylesheet = load_stylesheet(window->current_theme);
         if (!stylesheet.isEmpty()) application.setStyleSheet(stylesheet);
-        if (!starts_in_tray(request)) window->show();
+        if (!starts_in_tray(request, *window)) window->show();
         // The first page is already a new chat; a question, a chat not saved and the quick-ask
         // window go on from there.
         if (request.action == LaunchRequest::Action::ask ||

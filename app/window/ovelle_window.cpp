@@ -25,8 +25,8 @@
 #include "app/web/notifications.h"
 #include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
-#include "app/window/off_site_bar.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/off_site_bar.h"
 #include "app/window/settings_page.h"
 #include "app/window/tray_presence.h"
 
@@ -196,7 +196,7 @@ void OvelleWindow::_setup_tray_when_a_host_comes() {
     if (tray_presence_->host_present()) _setup_system_tray();
 }
 
-bool OvelleWindow::_tray_host_present() const {
+bool OvelleWindow::tray_host_present() const {
     // Once the icon exists Qt has chosen its tray, and follows a host that leaves and comes back.
     if (tray_icon) return QSystemTrayIcon::isSystemTrayAvailable();
     return tray_presence_ && tray_presence_->host_present();
@@ -248,7 +248,7 @@ void OvelleWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // Without a tray there would be no way back to a hidden window: close means exit then.
-    if (!_tray_host_present()) {
+    if (!tray_host_present()) {
         exit_application();
         event->accept();
         return;

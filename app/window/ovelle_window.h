@@ -51,6 +51,9 @@ public:
     // True once the members made after the first page (tray icon, settings page, the
     // off-the-record view when it is not the one shown) exist.
     bool construction_finished() const { return construction_finished_; }
+    // A tray host shows the icon, or will as soon as it is made; asking makes no tray call
+    // that would tie Qt to one kind of tray before a host exists.
+    bool tray_host_present() const;
 
     // Browser sessions.
     QWebEngineView* active_browser() const;
@@ -129,7 +132,6 @@ private:
     void _setup_system_tray();
     // The icon once a tray host is there, now or whenever one comes.
     void _setup_tray_when_a_host_comes();
-    bool _tray_host_present() const;
     void _tray_activated(QSystemTrayIcon::ActivationReason reason);
     void _setup_window_keys();
 
