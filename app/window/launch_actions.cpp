@@ -29,10 +29,13 @@ void OvelleWindow::carry_out(const LaunchRequest& request) {
             break;
     }
     if (_force_exit) return;
+    if (data_action_running_) {
+        held_requests_.push_back(request);
+        return;
+    }
     restore_from_tray();
     open_webui();
-    if (QWebEngineView* view = active_browser())
-        view->setUrl(chat_address(web_ui_url(), request));
+    if (QWebEngineView* view = active_browser()) view->setUrl(chat_address(web_ui_url(), request));
 }
 
 void OvelleWindow::show_quick_ask() {

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/storage/settings_mapping.h"
 #include "app/window/launch_request.h"
@@ -171,6 +172,10 @@ private:
     WindowPictures pictures_;
     bool construction_finished_ = false;
     std::unique_ptr<QuickAskWindow> quick_ask_;  // made at its first use
+    // Pages asked for while Clear or Reset runs, carried out once it is done: until then the
+    // view shown is one that the action is about to replace.
+    std::vector<LaunchRequest> held_requests_;
+    bool data_action_running_ = false;
 };
 
 }  // namespace ovelle

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebEngineView>
+
+#include <utility>
 
 #include "app/storage/paths.h"
 #include "app/storage/themes.h"
@@ -17,8 +20,16 @@ namespace ovelle {
 // the engine needs run meanwhile without user input, which waits until the action is done.
 class OvelleWindow::DataActionInProgress {
 public:
-    explicit DataActionInProgress(OvelleWindow& window) : window_(window) { enable(false); }
-    ~DataActionInProgress() { enable(true); }
+    explicit DataActionInProgress(OvelleWindow& window) : window_(window) {
+        enable(false);
+        window_.data_action_running_ = true;
+    }
+    ~DataActionInProgress() {
+        enable(true);
+        window_.data_action_running_ = false;
+        for (const LaunchRequest& request : std::exchange(window_.held_requests_, {}))
+            QTimer::singleShot(0, &window_, [w = &window_, request] { w->carry_out(request); });
+    }
 
 private:
     void enable(bool enabled) {

@@ -301,6 +301,34 @@ private slots:
         expect_two_views_and_two_profiles();
     }
 
+    // A page asked for by another start (or the tray) while the session is taken apart is
+    // opened once the action is done, in the view the window then shows.
+    void a_request_during_the_teardown_waits_for_the_action_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("clear") << false;
+        QTest::newRow("reset") << true;
+    }
+    void a_request_during_the_teardown_waits_for_the_action() {
+        QFETCH(bool, reset);
+        window = open_window();
+        wait_for_load_after(0);
+        QObject::connect(window->sessions()->persistent_browser(), &QObject::destroyed, qApp,
+                         [w = window.get()] {
+                             QTimer::singleShot(0, w, [w] {
+                                 w->carry_out({ovelle::LaunchRequest::Action::ask, "held"});
+                             });
+                         });
+        boxes->then(MessageBoxAnswerer::press(reset ? "Reset To Default" : "Clear Data"));
+        reset ? window->reset_all_data() : window->clear_browser_profile_data();
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        QTRY_COMPARE_WITH_TIMEOUT(window->active_browser()->url(),
+                                  QUrl(QStringLiteral("http://127.0.0.1:8080/?q=held")), 10000);
+        QTest::qWait(300);  // nothing sends it elsewhere afterwards
+        QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
+        QCOMPARE(window->active_browser()->url(),
+                 QUrl(QStringLiteral("http://127.0.0.1:8080/?q=held")));
+    }
+
     // A user's click that comes while the persistent profile is being released waits until
     // the action is done, so it never meets a window without its session.
     void clicks_during_the_teardown_data() {
