@@ -220,10 +220,11 @@ void BrowserSessions::_attach_persistent_view() {
 }
 
 void BrowserSessions::_destroy_persistent_browser() {
+    // A PDF of its page, or of a popup's, is written first, while the page is still shown.
+    if (persistent_browser_) PdfPrintJob::finish_under(persistent_browser_);
     ensure_private_browser();
     browser_stack_->setCurrentWidget(private_browser_);
     if (!persistent_browser_) return;
-    PdfPrintJob::finish_under(persistent_browser_);  // a PDF of its page, or of a popup's
     persistent_browser_->stop();
     browser_stack_->removeWidget(persistent_browser_);
     retire_profile(persistent_profile_);
