@@ -32,8 +32,6 @@ PdfPrintJob::PdfPrintJob(QWebEnginePage* page, const QPrinter& printer)
     });
 }
 
-PdfPrintJob::~PdfPrintJob() = default;
-
 void PdfPrintJob::start() {
     running_ = true;
     const QString stopped =

@@ -35,7 +35,6 @@ class PdfPrintJob : public QObject {
 
 public:
     PdfPrintJob(QWebEnginePage* page, const QPrinter& printer);
-    ~PdfPrintJob() override;
 
     // Asks the engine for the PDF. The engine never answers for a page without a renderer,
     // nor for one whose renderer ends meanwhile: those end the job at once as failures.
