@@ -18,10 +18,19 @@ QString system_reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// QSaveFile refuses to replace a file it may not write without saying why (a read-only file
+// system, no permission): the system says that.
+QString open_failure(const QSaveFile& file) {
+    const QByteArray name = QFile::encodeName(file.fileName());
+    if (::access(name.constData(), F_OK) == 0 && ::access(name.constData(), W_OK) != 0)
+        return system_reason(errno);
+    return file.errorString();
+}
+
 QString write_and_sync(QSaveFile& file, QByteArrayView bytes) {
     // Unbuffered, so that a failed write shows here and is not lost in a later flush, which
     // QSaveFile::commit does not check.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return open_failure(file);
     // A short write is followed by another, which then tells the system's reason.
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 written = file.write(bytes.data() + done, bytes.size() - done);

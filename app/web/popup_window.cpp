@@ -1,9 +1,11 @@
 #include "app/web/popup_window.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "app/web/pdf_print_job.h"
 #include "app/web/web_page.h"
 
 namespace ovelle {
@@ -29,6 +31,18 @@ PopupWindow::PopupWindow(QWebEngineProfile* profile, QWidget* opener_view)
     });
     // Exit ends the run at once; the popup does not linger until the window goes.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QWidget::close);
+}
+
+void PopupWindow::closeEvent(QCloseEvent* event) {
+    // The page must not go while the engine makes its PDF: the popup only hides until then.
+    if (PdfPrintJob* job = PdfPrintJob::running_on(page_)) {
+        event->ignore();
+        hide();
+        connect(job, &PdfPrintJob::ended, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 PopupWindow::~PopupWindow() {

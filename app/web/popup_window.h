@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QCloseEvent;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -21,6 +22,9 @@ public:
 
     WebPage* page() const { return page_; }
     QWebEngineView* view() const { return view_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWebEngineView* view_;

@@ -10,6 +10,7 @@
 
 #include "app/web/link_clicks.h"
 #include "app/web/page_fullscreen.h"
+#include "app/web/pdf_print_job.h"
 #include "app/web/permissions.h"
 #include "app/web/popup_window.h"
 #include "app/web/waiting_page.h"
@@ -105,9 +106,18 @@ void WebPage::_print_requested() {
     });
     auto* dialog = new QPrintDialog(&job->printer, view);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, job, [view, job](int result) {
+    connect(dialog, &QDialog::finished, job, [this, view, job](int result) {
         if (result != QDialog::Accepted) {
             view->setProperty(PRINTING, false);
+            job->deleteLater();
+            return;
+        }
+        if (prints_to_pdf_file(job->printer)) {
+            // The view's own print makes a picture of each page; the engine's PDF keeps the
+            // text, which can then be selected and searched.
+            auto* pdf = new PdfPrintJob(this, job->printer);
+            connect(pdf, &PdfPrintJob::ended, view, [view] { view->setProperty(PRINTING, false); });
+            pdf->start();
             job->deleteLater();
             return;
         }

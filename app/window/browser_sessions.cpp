@@ -21,6 +21,7 @@
 #include "app/web/browser_view.h"
 #include "app/web/default_profile_folder.h"
 #include "app/web/downloads.h"
+#include "app/web/pdf_print_job.h"
 #include "app/web/popup_window.h"
 #include "app/web/profile_policy.h"
 #include "app/web/waiting_page.h"
@@ -103,6 +104,8 @@ BrowserSessions::BrowserSessions(SettingsMapping& settings, QWidget* window, Tra
 }
 
 BrowserSessions::~BrowserSessions() {
+    for (BrowserView* view : {persistent_browser_, private_browser_})
+        if (view) PdfPrintJob::finish_under(view);
     for (QWebEngineProfile* profile : {persistent_profile_, private_profile_})
         if (profile) retire_profile(profile);
     delete persistent_browser_;  // each view deletes its page first
@@ -197,6 +200,7 @@ void BrowserSessions::show_session(bool persistent, const QUrl& address) {
 void BrowserSessions::stop() {
     for (BrowserView* view : {persistent_browser_, private_browser_}) {
         if (!view) continue;
+        PdfPrintJob::finish_under(view);  // the engine crashes on a stop while it prints
         view->stop();
         // The views' popups go with Exit too.
         for (PopupWindow* popup : view->findChildren<PopupWindow*>()) popup->close();
@@ -216,6 +220,8 @@ void BrowserSessions::_attach_persistent_view() {
 }
 
 void BrowserSessions::_destroy_persistent_browser() {
+    // A PDF of its page, or of a popup's, is written first, while the page is still shown.
+    if (persistent_browser_) PdfPrintJob::finish_under(persistent_browser_);
     ensure_private_browser();
     browser_stack_->setCurrentWidget(private_browser_);
     if (!persistent_browser_) return;
@@ -261,6 +267,7 @@ std::optional<QString> BrowserSessions::clear_persistent_data(const QUrl& addres
 
 BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
     ensure_private_browser();
+    PdfPrintJob::finish_under(private_browser_);
     private_browser_->stop();
     _destroy_persistent_browser();
     ResetOutcome outcome;

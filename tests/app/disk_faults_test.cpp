@@ -2,6 +2,7 @@
 // private mount namespace.
 #include <QComboBox>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -179,6 +180,49 @@ private slots:
         const QByteArray saved = root->read("data/settings.json");
         QVERIFY2(saved.contains("\"theme\": \"assets/css/default.qss\""), saved.constData());
         QVERIFY2(saved.contains("\"zoom_factor\": 1.1"), saved.constData());
+    }
+
+    // A PDF that cannot be written is no PDF: the user is told which file and why, and the
+    // file of that name stays as it was.
+    void pdf_that_cannot_be_written_names_the_file_data() {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void pdf_that_cannot_be_written_names_the_file() {
+        QFETCH(bool, full);
+        if (!g_private_mounts)
+            QSKIP("needs root in a private mount namespace (unshare --mount) to mount a tmpfs");
+        const QString folder = root->at("prints");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray where = QFile::encodeName(folder);
+        QVERIFY(::mount("tmpfs", where.constData(), "tmpfs", 0, "size=1m") == 0);
+        mounted_ = folder;
+        const QString pdf = folder + "/chat.pdf";
+        const QByteArray earlier = "%PDF-1.4 an earlier print\n";
+        root->write("prints/chat.pdf", earlier);
+        std::unique_ptr<DiskFiller> filler;
+        if (full) {
+            filler = std::make_unique<DiskFiller>(folder + "/filler");
+            QVERIFY(filler->full());
+        } else {
+            QVERIFY(::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) ==
+                    0);
+        }
+
+        window = open_window();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() >= 1, 15000);
+        QPrintDialog* dialog = open_print_dialog(window->active_browser()->page());
+        QVERIFY(dialog);
+        QVERIFY(accept_as_pdf(dialog, pdf));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes->seen().empty(), 15000);
+        VERIFY_BOX(0, "Print Failed", pdf);
+        const QString reason = QString::fromLocal8Bit(std::strerror(full ? ENOSPC : EROFS));
+        QVERIFY2(boxes->seen()[0].text.contains(reason), qPrintable(boxes->seen()[0].text));
+        QCOMPARE(root->read("prints/chat.pdf"), earlier);
+        filler.reset();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 full ? QStringList({"chat.pdf", "filler"}) : QStringList{"chat.pdf"});
     }
 
     // Nothing can be stored, though data/ is there: the window says so at start-up and runs

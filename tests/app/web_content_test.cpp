@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -17,6 +18,9 @@
 
 #include <httplib.h>
 
+#include <csignal>
+
+#include "app/web/popup_window.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 
@@ -121,6 +125,8 @@ const char* WORK_PAGE = R"html(<!doctype html><html><head><meta charset='utf-8'>
 <a id='mail' href='mailto:team@example.org?subject=Hi'>mail</a>
 <button id='open_other' onclick="window.open('OTHER/popup')">open other</button>
 <button id='open_file' onclick="window.open('file:///etc/hostname')">open file</button>
+<button id='open_letter' onclick="window.open('/t/letter.html', 'letter',
+    'width=500,height=600')">letter</button>
 <a id='twice' href='OTHER/twice' target='_blank' onclick="window.open('OTHER/twice')">twice</a>
 <button id='export' onclick="save(new Blob([JSON.stringify({chat: 1})],
     {type: 'application/json'}), 'chat-export.json')">export</button>
@@ -152,6 +158,33 @@ function ask(what) {
 }
 </script></body></html>)html";
 // clang-format on
+
+// A page that prints on three pages, each with words of its own.
+const QStringList LETTER_LINES = {"Quarterly harvest report", "Walnut orchards by the river",
+                                  "Cider pressing in October"};
+
+QString letter_page() {
+    QString html =
+        "<!doctype html><html><head><meta charset='utf-8'><title>Letter</title>"
+        "<style>p { break-after: page; font-size: 24px; }</style></head><body>";
+    for (const QString& line : LETTER_LINES) html += "<p>" + line + "</p>";
+    return html + "</body></html>";
+}
+
+// The text of each page of a PDF, as pdftotext reads it; nothing when it reads none.
+QStringList pdf_pages(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {path, "-"});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    for (QString& page : pages) page = page.simplified();
+    return pages;
+}
+
+bool has_pdftotext() {
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
 
 }  // namespace
 
@@ -203,6 +236,25 @@ class WebContentTest : public WindowTestCase {
         QVERIFY(click_on_screen(at.x(), at.y(), button));
     }
 
+    QString print_dir() const { return QDir::home().filePath("prints"); }
+
+    // The window with the letter in its active view.
+    QWebEngineView* open_letter() {
+        QWebEngineView* view = open_work_page();
+        open(view, QUrl(QString::fromStdString(webui->url("/t/letter.html"))));
+        return view;
+    }
+
+    // The letter's lines on the pages of the PDF at `path`, by number from 1; false with what
+    // was there instead.
+    static bool pdf_holds(const QString& path, const QList<int>& pages, QString* found) {
+        const QStringList read = pdf_pages(path);
+        QStringList wanted;
+        for (int page : pages) wanted << LETTER_LINES[page - 1];
+        *found = read.join(" | ");
+        return read == wanted;
+    }
+
     QString js_text(QWebEngineView* view, const QString& expression) {
         return run_js(view->page(), expression).toString();
     }
@@ -229,6 +281,9 @@ class WebContentTest : public WindowTestCase {
     void set_up() override {
         webui->set_page("work.html", work_page().toStdString());
         webui->set_page("landing.html", "<!doctype html><title>Landing</title>");
+        webui->set_page("letter.html", letter_page().toStdString());
+        QDir(print_dir()).removeRecursively();
+        QVERIFY(QDir().mkpath(print_dir()));
         QFile::remove(xdg_log());
         QDir(download_dir()).removeRecursively();
         QGuiApplication::clipboard()->clear();
@@ -533,33 +588,114 @@ private slots:
         QTRY_COMPARE(window->size(), before);
     }
 
+    // Print to File (PDF) goes through the engine's own PDF, which keeps the text: it can be
+    // selected and searched, page by page, with the pages chosen in the dialog.
     void print_opens_the_dialog_and_prints_to_pdf_data() {
-        QTest::addColumn<bool>("close_while_printing");
-        QTest::newRow("printed") << false;
-        QTest::newRow("window closed while the file is written") << true;
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("all pages") << 0 << 0 << QList<int>{1, 2, 3};
+        QTest::newRow("pages 2 to 3") << 2 << 3 << QList<int>{2, 3};
     }
     void print_opens_the_dialog_and_prints_to_pdf() {
-        QFETCH(bool, close_while_printing);
-        const QString pdf = QDir::home().filePath("chat.pdf");
-        QFile::remove(pdf);
-        QWebEngineView* view = open_work_page();
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, pages);
+        if (!has_pdftotext()) QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+        const QString pdf = QDir(print_dir()).filePath("letter.pdf");
+        QWebEngineView* view = open_letter();
         QPrintDialog* dialog = open_print_dialog(view->page());
         QVERIFY(dialog);
-        auto* file_name = dialog->findChild<QLineEdit*>("filename");
-        QVERIFY(file_name);
-        file_name->setText(pdf);
-        QSignalSpy printed(view, &QWebEngineView::printFinished);
-        dialog->accept();
-        if (close_while_printing) {
-            // Qt paints into the printer on a thread of its own: it must outlive the view.
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 15000);
-            close_window(window);
-            QTRY_VERIFY_WITH_TIMEOUT(read_file(pdf).trimmed().endsWith("%%EOF"), 15000);
-            return;
-        }
-        QVERIFY(printed.wait(15000));
-        QCOMPARE(printed.first().at(0).toBool(), true);
+        QVERIFY(accept_as_pdf(dialog, pdf, from, to));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 15000);
         QVERIFY(read_file(pdf).startsWith("%PDF"));
+        QString found;
+        QVERIFY2(pdf_holds(pdf, pages, &found), qPrintable(found));
+        QCOMPARE(files_in(print_dir()), QStringList{"letter.pdf"});
+        QVERIFY(boxes->seen().empty());
+        // The print is over: the page may print again.
+        dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
+        dialog->reject();
+    }
+
+    // Exit, Clear and Reset end the page, and a popup's close its own: each waits until the
+    // PDF is written. The engine would crash on the page's end meanwhile, or drop the PDF.
+    void pdf_being_written_when_its_page_goes_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Exit") << "exit";
+        QTest::newRow("Clear Browser Data") << "clear";
+        QTest::newRow("Reset To Default") << "reset";
+        QTest::newRow("popup closed") << "popup";
+        QTest::newRow("Exit with a popup printing") << "popup exit";
+    }
+    void pdf_being_written_when_its_page_goes() {
+        QFETCH(QString, action);
+        if (!has_pdftotext()) QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+        const QString pdf = QDir(print_dir()).filePath("letter.pdf");
+        QWebEngineView* view = open_letter();
+        QPointer<ovelle::PopupWindow> popup;
+        QWebEnginePage* printed = view->page();
+        if (action.startsWith("popup")) {
+            view = open_work_page();
+            click(view, "#open_letter");
+            QTRY_VERIFY_WITH_TIMEOUT(popup = view->findChild<ovelle::PopupWindow*>(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(popup->windowTitle().endsWith("/t/letter.html"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                js_text(popup->view(), "document.body ? document.body.innerText : ''"),
+                LETTER_LINES.join("\n\n"), 10000);
+            printed = popup->view()->page();
+        }
+        QPrintDialog* dialog = open_print_dialog(printed);
+        QVERIFY(dialog);
+        QVERIFY(accept_as_pdf(dialog, pdf));
+        QVERIFY(!QFileInfo::exists(pdf));  // the engine is still making it
+        if (action == "exit" || action == "popup exit") {
+            close_window(window);
+        } else if (action == "popup") {
+            popup->close();
+            QVERIFY(popup && !popup->isVisible());  // gone from sight, kept for the engine
+            QTRY_VERIFY_WITH_TIMEOUT(!popup, 15000);
+        } else {
+            boxes->then(
+                MessageBoxAnswerer::press(action == "reset" ? "Reset To Default" : "Clear Data"));
+            action == "reset" ? window->reset_all_data() : window->clear_browser_profile_data();
+        }
+        // Written completely before the page went, and written in one step.
+        QString found;
+        QVERIFY2(pdf_holds(pdf, {1, 2, 3}, &found), qPrintable(found));
+        QCOMPARE(files_in(print_dir()), QStringList{"letter.pdf"});
+        if (!window) return;
+        for (const auto& seen : boxes->seen())
+            QVERIFY2(seen.title != "Print Failed", qPrintable(seen.text));
+        // Nothing is left waiting: the view shown prints again.
+        view = window->active_browser();
+        open(view, QUrl(QString::fromStdString(webui->url("/t/letter.html"))));
+        dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
+        dialog->reject();
+    }
+
+    // A page whose renderer has ended gets no PDF from the engine: the user is told which file
+    // was not written, and the view prints again once the page is back.
+    void pdf_of_a_page_without_its_renderer_is_reported() {
+        const QString pdf = QDir(print_dir()).filePath("letter.pdf");
+        QWebEngineView* view = open_letter();
+        QPrintDialog* dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
+        QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(::kill(pid_t(view->page()->renderProcessPid()), SIGKILL) == 0);
+        QVERIFY(ended.wait(10000));
+        QVERIFY(accept_as_pdf(dialog, pdf));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes->seen().empty(), 10000);
+        QCOMPARE(boxes->seen()[0].title, QStringLiteral("Print Failed"));
+        QCOMPARE(boxes->seen()[0].icon, QMessageBox::Warning);
+        QVERIFY2(boxes->seen()[0].text.contains(pdf), qPrintable(boxes->seen()[0].text));
+        QCOMPARE(files_in(print_dir()), QStringList());
+        open(view, QUrl(QString::fromStdString(webui->url("/t/letter.html"))));
+        dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
+        dialog->reject();
     }
 
     void download_ended_by_the_user_is_no_failure_data() {

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 
 #include "app/renderer_probe.h"
 
@@ -159,6 +162,23 @@ QPrintDialog* open_print_dialog(QWebEnginePage* page) {
         },
         10000);
     return shown ? dialog : nullptr;
+}
+
+bool accept_as_pdf(QPrintDialog* dialog, const QString& path, int from, int to) {
+    auto* file_name = dialog->findChild<QLineEdit*>("filename");
+    if (!file_name) return false;
+    file_name->setText(path);
+    if (from != 0) {
+        auto* range = dialog->findChild<QRadioButton*>("printRange");
+        auto* first = dialog->findChild<QSpinBox*>("from");
+        auto* last = dialog->findChild<QSpinBox*>("to");
+        if (!range || !first || !last) return false;
+        range->setChecked(true);
+        first->setValue(from);
+        last->setValue(to);
+    }
+    dialog->accept();
+    return true;
 }
 
 QVariant run_js(QWebEnginePage* page, const QString& script) {

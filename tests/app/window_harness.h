@@ -157,6 +157,10 @@ inline const QString OFF_THE_RECORD_PANEL = QStringLiteral(
 // Has the page call window.print() and waits for the print dialog it opens.
 QPrintDialog* open_print_dialog(QWebEnginePage* page);
 
+// Chooses a PDF file at `path` in the print dialog, pages `from` to `to` when `from` is not 0,
+// and accepts it; false when the dialog lacks the fields for that.
+bool accept_as_pdf(QPrintDialog* dialog, const QString& path, int from = 0, int to = 0);
+
 // Runs script in the page and waits for its result.
 QVariant run_js(QWebEnginePage* page, const QString& script);
 
