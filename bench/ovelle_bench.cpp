@@ -9,6 +9,13 @@
 // builds of ovelle measured in the same rounds, with their ratios paired by round.
 // OVELLE_BENCH_STREAM_SECONDS: how long each program streams (default 60; 0 skips the rows).
 // OVELLE_BENCH_STREAM_ROUNDS: rounds of streaming (default: the rounds given).
+// OVELLE_BENCH_STREAM_NO_OPENGL: leaves out the streaming rows that compose with OpenGL.
+// OVELLE_BENCH_PAGE_ROWS: the start-up page carries a table of that many rows.
+// The start-up floor composes the way Ovelle picks on this machine (the software scene graph
+// where OpenGL is drawn in software), so that both draw their first frame alike;
+// OVELLE_BENCH_FLOOR_QT_DEFAULT leaves the floor with Qt's own choice instead.
+// OVELLE_BENCH_ROOT: the installation (ovelle and assets) to measure instead of this build's, so
+// that a long run is not changed under it by a rebuild.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +40,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/renderer_choice.h"
+#include "app/renderer_probe.h"
 #include "support/process.h"
 #include "support/process_memory.h"
 #include "support/standin_webui.h"
@@ -88,6 +97,7 @@ struct Browser {
     std::string name;
     // Command for one run, given the profile directory of the run.
     std::function<std::vector<std::string>(const std::string& dir)> command;
+    std::map<std::string, std::string> env = {};
 };
 
 // One start's figures, in seconds from spawn: the page's request reaching the server, the
@@ -126,10 +136,11 @@ double main_thread_cpu_ms(pid_t pid) {
 std::optional<Start> measure_start(const Browser& browser, const std::string& dir,
                                    StandInWebUi& webui) {
     static const bool with_memory = std::getenv("OVELLE_BENCH_NO_MEMORY") == nullptr;
-    const std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
-                                                    {"XDG_DATA_HOME", dir + "/home/data"},
-                                                    {"XDG_CACHE_HOME", dir + "/home/cache"},
-                                                    {"XDG_CONFIG_HOME", dir + "/home/config"}};
+    std::map<std::string, std::string> env = {{"HOME", dir + "/home"},
+                                              {"XDG_DATA_HOME", dir + "/home/data"},
+                                              {"XDG_CACHE_HOME", dir + "/home/cache"},
+                                              {"XDG_CONFIG_HOME", dir + "/home/config"}};
+    env.insert(browser.env.begin(), browser.env.end());
     std::filesystem::create_directories(dir + "/home");
     const std::vector<std::string> command = browser.command(dir);
     const size_t visits_before = webui.visits().size();
@@ -189,7 +200,8 @@ struct Series {
 
 std::string copy_installation(const std::string& dir) {
     std::filesystem::create_directories(dir);
-    const std::filesystem::path root(OVELLE_ROOT_DIR);
+    const char* chosen = std::getenv("OVELLE_BENCH_ROOT");
+    const std::filesystem::path root(chosen && *chosen ? chosen : OVELLE_ROOT_DIR);
     std::filesystem::copy_file(root / "ovelle", dir + "/ovelle",
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy(root / "assets", dir + "/assets",
@@ -376,6 +388,13 @@ int main(int argc, char** argv) {
     StandInWebUi webui;
     const std::string url = webui.url("/");
     const bool root_user = geteuid() == 0;
+    if (const char* rows = std::getenv("OVELLE_BENCH_PAGE_ROWS"))
+        webui.set_page_rows(std::atoi(rows));
+    const ovelle::RendererChoice renderer =
+        ovelle::choose_renderer(ovelle::probe_gl_renderer(), QProcessEnvironment());
+    std::map<std::string, std::string> floor_env;
+    if (renderer.software && std::getenv("OVELLE_BENCH_FLOOR_QT_DEFAULT") == nullptr)
+        floor_env = {{"QT_QUICK_BACKEND", "software"}};
 
     std::vector<Browser> browsers = {
         {"ovelle",
@@ -397,7 +416,8 @@ int main(int argc, char** argv) {
         {"minimal Qt WebEngine window",
          [url](const std::string& dir) {
              return std::vector<std::string>{MINIMAL_BROWSER, url, dir + "/profile"};
-         }},
+         },
+         floor_env},
     };
 
     // Other builds of Ovelle measured in the same rounds, to pair a change with its base.
@@ -455,6 +475,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> (*command)(const std::string& dir, const std::string& url);
         std::map<std::string, std::string> env;
         int pair_with;  // the bare window in the same renderer mode; -1 for none
+        bool opengl;    // composes with OpenGL
     };
     const auto ovelle_command = [](const std::string& dir, const std::string&) {
         return std::vector<std::string>{copy_installation(dir)};
@@ -463,15 +484,17 @@ int main(int argc, char** argv) {
         return std::vector<std::string>{MINIMAL_BROWSER, page, dir + "/profile"};
     };
     const std::vector<Streamer> streamers = {
-        {"Ovelle, as it picks (software)", ovelle_command, {}, 3},
-        {"Ovelle, OpenGL forced", ovelle_command, {{"QSG_RHI_BACKEND", "opengl"}}, 2},
-        {"bare Qt WebEngine window, OpenGL", minimal_command, {}, -1},
+        {"Ovelle, as it picks (software)", ovelle_command, {}, 3, false},
+        {"Ovelle, OpenGL forced", ovelle_command, {{"QSG_RHI_BACKEND", "opengl"}}, 2, true},
+        {"bare Qt WebEngine window, OpenGL", minimal_command, {}, -1, true},
         {"bare Qt WebEngine window, software",
          minimal_command,
          {{"QT_QUICK_BACKEND", "software"}},
-         -1},
-        {"Chromium app mode", nullptr, {}, -1},
+         -1,
+         false},
+        {"Chromium app mode", nullptr, {}, -1, false},
     };
+    const bool no_opengl = std::getenv("OVELLE_BENCH_STREAM_NO_OPENGL") != nullptr;
     const char* seconds_knob = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
     const int stream_seconds = start_only || settings_only ? 0
                                : seconds_knob              ? std::atoi(seconds_knob)
@@ -501,6 +524,7 @@ int main(int argc, char** argv) {
                 const std::string dir =
                     base + "/stream-" + std::to_string(run) + "-" + std::to_string(i);
                 const Streamer& streamer = streamers[i];
+                if (no_opengl && streamer.opengl) continue;
                 const auto command =
                     streamer.command ? streamer.command(dir, url) : browsers[1].command(dir);
                 streamed[i].back() =
@@ -594,9 +618,13 @@ int main(int argc, char** argv) {
     }
     if (!start_only) row("Update check (CLI vs curl -s)", "ms", median(checker), median(curl), 0);
     std::printf(
-        "\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window, or a plain "
-        "recursive walk of the theme tree.\n",
-        testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str());
+        "\nPeer: Chromium %s in app mode; floor: a minimal Qt WebEngine window (%s; Ovelle "
+        "here: %s), or a plain recursive walk of the theme tree.\n",
+        testing_support::run_process({"/usr/bin/chromium", "--version"}).out.c_str(),
+        floor_env.empty() ? "Qt's own renderer" : "software scene graph",
+        renderer.line.toLocal8Bit().constData());
+    if (const char* rows = std::getenv("OVELLE_BENCH_PAGE_ROWS"))
+        std::printf("Start-up page: %s rows.\n", rows);
     if (stream_seconds > 0) {
         std::printf("\nStreaming, %d s each, medians of %d rounds; ratios paired by round:\n\n",
                     stream_seconds, stream_rounds);
@@ -630,6 +658,7 @@ int main(int argc, char** argv) {
                     if (f.pss_mib > 0) values.push_back(f.*field);
                 return median(values);
             };
+            if (no_opengl && streamers[i].opengl) continue;
             std::printf(
                 "| %-36s | %7.2f %% | %7.2f %% | %9.1f | %10s | %9s | %9s |\n",
                 streamers[i].name.c_str(), of(&Streaming::tree_cpu), of(&Streaming::main_cpu),

@@ -101,7 +101,7 @@ void OvelleWindow::_finish_construction() {
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {
     if (settings_page) return settings_page;
-    settings_page = new SettingsPage(pictures_.project_card);
+    settings_page = new SettingsPage(std::exchange(pictures_.project_card, QImage()));
     const std::pair<void (SettingsPage::*)(), void (OvelleWindow::*)()> wiring[] = {
         {&SettingsPage::theme_chosen, &OvelleWindow::apply_selected_theme},
         {&SettingsPage::session_toggle_clicked, &OvelleWindow::toggle_browser_session_persistence},
@@ -181,10 +181,12 @@ void OvelleWindow::_build_ui() {
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
     pictures_ = pictures_loading_.get();
-    // From the decoded picture: QIcon(path) would decode the file again, on this thread.
-    if (!pictures_.app_icon.isNull()) setWindowIcon(QPixmap::fromImage(pictures_.app_icon));
+    // From the decoded picture: QIcon(path) would decode the file again, on this thread. Moved,
+    // so that each pixmap takes over its picture's pixels instead of keeping a second copy.
+    if (!pictures_.app_icon.isNull())
+        setWindowIcon(QPixmap::fromImage(std::exchange(pictures_.app_icon, QImage())));
     if (!pictures_.brand_icon.isNull())
-        brand_icon->setPixmap(QPixmap::fromImage(pictures_.brand_icon));
+        brand_icon->setPixmap(QPixmap::fromImage(std::exchange(pictures_.brand_icon, QImage())));
 
     central_layout->addWidget(nav_bar);
     central_layout->addWidget(pages, 1);

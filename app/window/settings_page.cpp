@@ -12,9 +12,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/storage/paths.h"
-#include "app/window/server_panel.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/server_panel.h"
 
 namespace ovelle {
 namespace {
@@ -60,7 +62,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWidget(parent) {
+SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(parent) {
     QWidget* page = this;
     setObjectName("SettingsPage");
     auto* page_layout = new QVBoxLayout(page);
@@ -217,7 +219,7 @@ SettingsPage::SettingsPage(const QImage& project_picture, QWidget* parent) : QWi
     image->setObjectName("ProjectCardImage");
     image->setFixedSize(340, 220);
     image->setAlignment(Qt::AlignCenter);
-    if (!project_picture.isNull()) image->setPixmap(QPixmap::fromImage(project_picture));
+    if (!project_picture.isNull()) image->setPixmap(QPixmap::fromImage(std::move(project_picture)));
     media_layout->addWidget(image);
     body_layout->addWidget(media, 0, Qt::AlignTop);
 

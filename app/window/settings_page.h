@@ -24,7 +24,7 @@ class SettingsPage : public QWidget {
 
 public:
     // `project_card` is the picture of the website panel, or null for none.
-    explicit SettingsPage(const QImage& project_card, QWidget* parent = nullptr);
+    explicit SettingsPage(QImage project_card, QWidget* parent = nullptr);
 
     // Refills the theme selector with its signals blocked and selects `current` (or none at -1).
     void set_themes(std::vector<ThemeListModel::Entry> entries, int current);

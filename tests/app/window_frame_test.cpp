@@ -118,6 +118,8 @@ private slots:
         QVERIFY(!window->brand_icon->pixmap().isNull());
         QVERIFY(window->brand_icon->pixmap().width() <= 42 &&
                 window->brand_icon->pixmap().height() <= 42);
+        // The window's icon keeps the picture at its own size, for the tray and the dialogs.
+        QVERIFY(window->windowIcon().availableSizes().contains(QSize(256, 256)));
         QCOMPARE(window->findChild<QLabel*>("AppTitle")->text(), QStringLiteral("OVELLE"));
         QCOMPARE(window->findChild<QLabel*>("AppSubtitle")->text(),
                  QStringLiteral("Virtual Assistant 2.0.1"));

@@ -103,6 +103,7 @@ void StandInWebUi::add_routes(httplib::Server& server) {
         std::string auto_login;
         bool reload = false;
         std::chrono::milliseconds delay{0};
+        int rows = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             const std::string token = cookie_value(request, "session");
@@ -112,6 +113,7 @@ void StandInWebUi::add_routes(httplib::Server& server) {
                 {request.path, name, {}, std::chrono::steady_clock::now(), request.target});
             auto_login = auto_login_;
             delay = page_delay_;
+            rows = page_rows_;
             if (!name.empty() && reload_budget_ > 0) {
                 --reload_budget_;
                 reload = true;
@@ -136,7 +138,16 @@ void StandInWebUi::add_routes(httplib::Server& server) {
                     "<div class='bubble'>How can I help you today?</div>"
                     "<div class='bubble'>Your conversations stay on this machine.</div>";
         }
-        body += "</div></main><script>";
+        body += "</div>";
+        if (rows > 0) {
+            body += "<table id='rows'>";
+            for (int i = 1; i <= rows; ++i)
+                body += "<tr><td>" + std::to_string(i) + "</td><td>Conversation " +
+                        std::to_string(i) +
+                        "</td><td>a model's answer, kept on this machine</td></tr>";
+            body += "</table>";
+        }
+        body += "</main><script>";
         if (!name.empty()) body += "localStorage.setItem('ovelle-test', 'signed-in');";
         if (name.empty() && !auto_login.empty())
             body += "addEventListener('load', () => { document.getElementById('name').value = '" +
@@ -254,6 +265,11 @@ void StandInWebUi::set_config(const std::string& body) {
 void StandInWebUi::set_page_delay(std::chrono::milliseconds delay) {
     std::lock_guard<std::mutex> lock(mutex_);
     page_delay_ = delay;
+}
+
+void StandInWebUi::set_page_rows(int rows) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    page_rows_ = rows;
 }
 
 std::vector<StandInWebUi::Visit> StandInWebUi::visits() const {

@@ -48,6 +48,8 @@ public:
     void set_reload_budget(int count);
     // Each page is answered only after this delay: a first page that is still loading.
     void set_page_delay(std::chrono::milliseconds delay);
+    // The page carries a table of this many rows below its card: a heavier first paint.
+    void set_page_rows(int rows);
 
     struct Visit {
         std::string path;
@@ -87,6 +89,7 @@ private:
     std::string oauth_provider_;
     std::atomic<bool> stopping_{false};
     std::chrono::milliseconds page_delay_{0};
+    int page_rows_ = 0;
 };
 
 }  // namespace testing_support
