@@ -9,6 +9,7 @@
 // builds of ovelle measured in the same rounds, with their ratios paired by round.
 // OVELLE_BENCH_STREAM_SECONDS: how long each program streams (default 60; 0 skips the rows).
 // OVELLE_BENCH_STREAM_ROUNDS: rounds of streaming (default: the rounds given).
+<<<<<<< HEAD
 // OVELLE_BENCH_STREAM_NO_OPENGL: leaves out the streaming rows that compose with OpenGL.
 // OVELLE_BENCH_PAGE_ROWS: the start-up page carries a table of that many rows.
 // The start-up floor composes the way Ovelle picks on this machine (the software scene graph
@@ -16,6 +17,12 @@
 // OVELLE_BENCH_FLOOR_QT_DEFAULT leaves the floor with Qt's own choice instead.
 // OVELLE_BENCH_ROOT: the installation (ovelle and assets) to measure instead of this build's, so
 // that a long run is not changed under it by a rebuild.
+=======
+// OVELLE_BENCH_A11Y: instead of all that, what the page's accessibility costs: ovelle with the
+// engine's Linux accessibility on and off, without a session bus and on a private one whose
+// accessibility bus reports an assistive technology running or not (start-up and, unless
+// OVELLE_BENCH_STREAM_SECONDS is 0, streaming).
+>>>>>>> focus
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,7 +104,11 @@ struct Browser {
     std::string name;
     // Command for one run, given the profile directory of the run.
     std::function<std::vector<std::string>(const std::string& dir)> command;
+<<<<<<< HEAD
     std::map<std::string, std::string> env = {};
+=======
+    std::map<std::string, std::string> env = {};  // set for this program only
+>>>>>>> focus
 };
 
 // One start's figures, in seconds from spawn: the page's request reaching the server, the
@@ -378,6 +389,253 @@ std::optional<Streaming> measure_streaming(const std::vector<std::string>& comma
     return result;
 }
 
+// The streaming page on the web UI's port, counting the page's load beacons.
+class StreamingServer {
+public:
+    StreamingServer() {
+        server_.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(STREAMING_PAGE, "text/html; charset=utf-8");
+        });
+        server_.Get("/beacon", [this](const httplib::Request&, httplib::Response& response) {
+            ++beacons;
+            response.set_content("", "text/plain");
+        });
+        if (!server_.bind_to_port("127.0.0.1", 8080)) std::fprintf(stderr, "port 8080 is taken\n");
+        serving_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~StreamingServer() {
+        server_.stop();
+        serving_.join();
+    }
+    std::atomic<int> beacons{0};
+
+private:
+    httplib::Server server_;
+    std::thread serving_;
+};
+
+// A private session bus with at-spi2-core's accessibility bus on it, as a desktop has one,
+// reporting an assistive technology running (org.a11y.Status IsEnabled and
+// ScreenReaderEnabled true) or not (both false). Its programs get no DISPLAY: the launcher
+// would otherwise name its bus on the X root window, for every program on the display.
+class AccessibilityBus {
+public:
+    AccessibilityBus(const std::string& dir, bool at_running)
+        : address_("unix:path=" + dir + "/bus") {
+        std::filesystem::create_directories(dir);
+        pid_ = spawn_group({"/usr/bin/env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
+                            "--address=" + address_},
+                           {{"GSETTINGS_BACKEND", "memory"}, {"XDG_RUNTIME_DIR", dir}});
+        for (int i = 0; i < 100 && !std::filesystem::exists(dir + "/bus"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto send = [this](std::vector<std::string> args) {
+            std::vector<std::string> argv = {"/usr/bin/dbus-send", "--bus=" + address_,
+                                             "--print-reply", "--dest=org.a11y.Bus",
+                                             "/org/a11y/bus"};
+            argv.insert(argv.end(), args.begin(), args.end());
+            return testing_support::run_process(argv);
+        };
+        send({"org.a11y.Bus.GetAddress"});  // starts the launcher and its bus
+        const std::string value = at_running ? "boolean:true" : "boolean:false";
+        for (const char* property : {"IsEnabled", "ScreenReaderEnabled"})
+            send({"org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                  std::string("string:") + property, "variant:" + value});
+        const std::string reported = send({"org.freedesktop.DBus.Properties.Get",
+                                           "string:org.a11y.Status", "string:ScreenReaderEnabled"})
+                                         .out;
+        ready_ = reported.find(at_running ? "boolean true" : "boolean false") != std::string::npos;
+        if (!ready_)
+            std::fprintf(stderr, "the accessibility bus at %s did not answer: %s\n",
+                         address_.c_str(), reported.c_str());
+    }
+    ~AccessibilityBus() {
+        if (pid_ > 0) end_group(pid_);
+    }
+    const std::string& address() const { return address_; }
+    bool ready() const { return ready_; }
+
+private:
+    std::string address_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// The middle half of some values: first and third quartile.
+std::pair<double, double> middle_half(std::vector<double> values) {
+    if (values.empty()) return {0, 0};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) {
+        const double position = q * static_cast<double>(values.size() - 1);
+        const size_t low = static_cast<size_t>(position);
+        const size_t high = std::min(low + 1, values.size() - 1);
+        return values[low] + (values[high] - values[low]) * (position - static_cast<double>(low));
+    };
+    return {at(0.25), at(0.75)};
+}
+
+// What the page's accessibility costs: ovelle with the engine's Linux accessibility on and
+// off (the user's own variable, which the program keeps), without a session bus (the suite's
+// and the bench's machines) and on private buses whose accessibility bus reports an
+// assistive technology running or not. Start-up rounds as in the main table, then streaming.
+int accessibility_cost(int runs, const std::string& base, StandInWebUi& webui) {
+    // A bus address takes no spaces, as the work folder's name has them.
+    QTemporaryDir buses(QDir::tempPath() + "/ovelle-buses-XXXXXX");
+    const std::string bus_dir = buses.path().toStdString();
+    AccessibilityBus quiet(bus_dir + "/quiet", false), running(bus_dir + "/running", true);
+    if (!quiet.ready() || !running.ready()) return 1;
+    struct Condition {
+        const char* name;
+        bool engine;
+        const AccessibilityBus* bus;
+    };
+    const std::vector<Condition> conditions = {
+        {"on, no session bus", true, nullptr},
+        {"off, no session bus", false, nullptr},
+        {"on, a11y bus, no AT", true, &quiet},
+        {"off, a11y bus, no AT", false, &quiet},
+        {"on, a11y bus, AT running", true, &running},
+        {"off, a11y bus, AT running", false, &running},
+        {"off, no session bus (again)", false, nullptr},
+    };
+    // Engine on against off under the same bus, and the same program against itself: how far
+    // two runs of one thing differ here.
+    const std::vector<std::tuple<const char*, size_t, size_t>> pairs = {
+        {"no session bus: on / off", 0, 1},       {"a11y bus, no AT: on / off", 2, 3},
+        {"a11y bus, AT running: on / off", 4, 5}, {"AT running / no AT, engine on", 4, 2},
+        {"same program twice: off / off", 6, 1},
+    };
+    std::vector<Browser> programs;
+    for (const Condition& c : conditions) {
+        std::map<std::string, std::string> env = {
+            {"QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", c.engine ? "1" : "0"},
+            {"DBUS_SESSION_BUS_ADDRESS", c.bus ? c.bus->address() : "disabled:"}};
+        programs.push_back(
+            {c.name,
+             [](const std::string& dir) { return std::vector<std::string>{dir + "/ovelle"}; },
+             env});
+    }
+    std::vector<Series> cold(programs.size()), warm(programs.size());
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const std::string dir = base + "/a11y-warm-" + std::to_string(i);
+        copy_installation(dir);
+        measure_start(programs[i], dir, webui);  // uncounted: fills the profile
+    }
+    std::mt19937 shuffler(20261219);
+    std::vector<size_t> order(programs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    for (int run = 0; run < runs; ++run) {
+        for (auto* series : {&cold, &warm})
+            for (auto& s : *series) s.rounds.emplace_back();
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order) {
+            const std::string dir =
+                base + "/a11y-cold-" + std::to_string(run) + "-" + std::to_string(i);
+            copy_installation(dir);
+            cold[i].rounds.back() = measure_start(programs[i], dir, webui).value_or(Start{});
+        }
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order)
+            warm[i].rounds.back() =
+                measure_start(programs[i], base + "/a11y-warm-" + std::to_string(i), webui)
+                    .value_or(Start{});
+    }
+
+    const char* seconds_knob = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
+    const int stream_seconds = seconds_knob ? std::atoi(seconds_knob) : 60;
+    const char* rounds_knob = std::getenv("OVELLE_BENCH_STREAM_ROUNDS");
+    const int stream_rounds = rounds_knob ? std::max(1, std::atoi(rounds_knob)) : runs;
+    std::vector<std::vector<Streaming>> streamed(programs.size());
+    if (stream_seconds > 0) {
+        webui.stop();
+        std::optional<StreamingServer> server(std::in_place);
+        for (int run = 0; run < stream_rounds; ++run) {
+            std::shuffle(order.begin(), order.end(), shuffler);
+            for (auto& figures : streamed) figures.emplace_back();
+            for (const size_t i : order) {
+                const std::string dir =
+                    base + "/a11y-stream-" + std::to_string(run) + "-" + std::to_string(i);
+                streamed[i].back() = measure_streaming({copy_installation(dir)}, programs[i].env,
+                                                       dir, stream_seconds, server->beacons)
+                                         .value_or(Streaming{});
+            }
+        }
+        server.reset();
+        webui.start();
+    }
+
+    // Each figure: how to read it from the start-up series or the streaming rounds.
+    struct Figure {
+        const char* name;
+        std::function<std::vector<double>(size_t program)> values;
+        std::function<std::vector<double>(size_t a, size_t b)> ratios;
+    };
+    const auto start_figure = [&](const char* name, std::vector<Series>& series,
+                                  double Start::*field) {
+        return Figure{
+            name, [&series, field](size_t p) { return series[p].pick(field); },
+            [&series, field](size_t a, size_t b) { return series[a].ratios(series[b], field); }};
+    };
+    const auto stream_figure = [&](const char* name, double Streaming::*field) {
+        return Figure{name,
+                      [&streamed, field](size_t p) {
+                          std::vector<double> out;
+                          for (const Streaming& f : streamed[p])
+                              if (f.pss_mib > 0) out.push_back(f.*field);
+                          return out;
+                      },
+                      [&streamed, field](size_t a, size_t b) {
+                          std::vector<double> out;
+                          for (size_t r = 0; r < streamed[a].size(); ++r)
+                              if (streamed[a][r].pss_mib > 0 && streamed[b][r].pss_mib > 0 &&
+                                  streamed[b][r].*field > 0)
+                                  out.push_back(streamed[a][r].*field / streamed[b][r].*field);
+                          return out;
+                      }};
+    };
+    std::vector<Figure> figures = {
+        start_figure("loaded cold s", cold, &Start::loaded),
+        start_figure("loaded warm s", warm, &Start::loaded),
+        start_figure("GUI CPU cold ms", cold, &Start::gui_cpu_ms),
+        start_figure("GUI CPU warm ms", warm, &Start::gui_cpu_ms),
+        start_figure("PSS cold MiB", cold, &Start::pss_mib),
+        start_figure("PSS warm MiB", warm, &Start::pss_mib),
+    };
+    if (stream_seconds > 0) {
+        figures.push_back(stream_figure("stream CPU tree %", &Streaming::tree_cpu));
+        figures.push_back(stream_figure("stream CPU main %", &Streaming::main_cpu));
+        figures.push_back(stream_figure("stream PSS MiB", &Streaming::pss_mib));
+    }
+
+    std::printf("Page accessibility: medians of %d start-up rounds", runs);
+    if (stream_seconds > 0)
+        std::printf(", %d streaming rounds of %d s", stream_rounds, stream_seconds);
+    std::printf("\n\n| %-30s |", "Engine a11y, session bus");
+    for (const Figure& f : figures) std::printf(" %17s |", f.name);
+    std::printf("\n|%s|", std::string(32, '-').c_str());
+    for (size_t i = 0; i < figures.size(); ++i) std::printf("%s|", std::string(19, '-').c_str());
+    std::printf("\n");
+    for (size_t p = 0; p < programs.size(); ++p) {
+        std::printf("| %-30s |", programs[p].name.c_str());
+        for (const Figure& f : figures) std::printf(" %17.3f |", median(f.values(p)));
+        std::printf("\n");
+    }
+    std::printf("\nPaired by round: median ratio [middle half of the rounds' ratios]\n\n");
+    std::printf("| %-30s |", "Pair");
+    for (const Figure& f : figures) std::printf(" %17s |", f.name);
+    std::printf("\n|%s|", std::string(32, '-').c_str());
+    for (size_t i = 0; i < figures.size(); ++i) std::printf("%s|", std::string(19, '-').c_str());
+    std::printf("\n");
+    for (const auto& [name, a, b] : pairs) {
+        std::printf("| %-30s |", name);
+        for (const Figure& f : figures) {
+            const std::vector<double> ratios = f.ratios(a, b);
+            const auto [low, high] = middle_half(ratios);
+            std::printf(" %5.3f [%.2f-%.2f] |", median(ratios), low, high);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +646,7 @@ int main(int argc, char** argv) {
     StandInWebUi webui;
     const std::string url = webui.url("/");
     const bool root_user = geteuid() == 0;
+<<<<<<< HEAD
     if (const char* rows = std::getenv("OVELLE_BENCH_PAGE_ROWS"))
         webui.set_page_rows(std::atoi(rows));
     const ovelle::RendererChoice renderer =
@@ -395,6 +654,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> floor_env;
     if (renderer.software && std::getenv("OVELLE_BENCH_FLOOR_QT_DEFAULT") == nullptr)
         floor_env = {{"QT_QUICK_BACKEND", "software"}};
+=======
+    if (std::getenv("OVELLE_BENCH_A11Y")) return accessibility_cost(runs, base, webui);
+>>>>>>> focus
 
     std::vector<Browser> browsers = {
         {"ovelle",
@@ -504,17 +766,8 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Streaming>> streamed(streamers.size());
     if (stream_seconds > 0) {
         webui.stop();
-        httplib::Server server;
-        std::atomic<int> beacons{0};
-        server.Get("/", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(STREAMING_PAGE, "text/html; charset=utf-8");
-        });
-        server.Get("/beacon", [&beacons](const httplib::Request&, httplib::Response& response) {
-            ++beacons;
-            response.set_content("", "text/plain");
-        });
-        if (!server.bind_to_port("127.0.0.1", 8080)) std::fprintf(stderr, "port 8080 is taken\n");
-        std::thread serving([&server] { server.listen_after_bind(); });
+        std::optional<StreamingServer> server(std::in_place);
+        std::atomic<int>& beacons = server->beacons;
         std::vector<size_t> stream_order(streamers.size());
         std::iota(stream_order.begin(), stream_order.end(), size_t{0});
         for (int run = 0; run < stream_rounds; ++run) {
@@ -532,8 +785,7 @@ int main(int argc, char** argv) {
                         .value_or(Streaming{});
             }
         }
-        server.stop();
-        serving.join();
+        server.reset();
         webui.start();
     }
 

@@ -27,6 +27,7 @@
 #include "app/window/browser_sessions.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/off_site_bar.h"
+#include "app/window/page_focus.h"
 #include "app/window/settings_page.h"
 #include "app/window/tray_presence.h"
 
@@ -285,7 +286,7 @@ void OvelleWindow::open_settings() {
     _update_session_controls();
     _show_start_at_login_state();
     _show_server_address();
-    pages->setCurrentWidget(settings_page);
+    bring_to_front(pages, settings_page, settings_page->back_button);  // the keys start at Back
 }
 
 void OvelleWindow::open_webui() {

@@ -52,9 +52,8 @@ void OvelleWindow::_setup_window_keys() {
     keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, &OvelleWindow::exit_application);
     keys({QKeySequence(Qt::Key_F11)}, &OvelleWindow::toggle_full_screen);
 
-    // Escape means Back only while the settings page is in front, wherever the focus is (the
-    // nav bar's Settings button keeps it after a click); elsewhere the page or the find bar
-    // gets the key.
+    // Escape means Back only while the settings page is in front, wherever the focus is (on
+    // the nav bar too); elsewhere the page or the find bar gets the key.
     auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     back->setContext(Qt::WindowShortcut);
     back->setEnabled(false);

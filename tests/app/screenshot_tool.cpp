@@ -1,7 +1,8 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
-// showing the stand-in web UI, the settings page, the find bar, the waiting page with its
-// offer of an Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu. Run
-// through scripts/screenshots.
+// showing the stand-in web UI, the settings page as Settings opens it, the settings page with
+// the session toggle focused ("-focus"), the find bar, the waiting page with its offer of an
+// Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu. Run through
+// scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
