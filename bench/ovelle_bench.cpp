@@ -9,7 +9,6 @@
 // builds of ovelle measured in the same rounds, with their ratios paired by round.
 // OVELLE_BENCH_STREAM_SECONDS: how long each program streams (default 60; 0 skips the rows).
 // OVELLE_BENCH_STREAM_ROUNDS: rounds of streaming (default: the rounds given).
-<<<<<<< HEAD
 // OVELLE_BENCH_STREAM_NO_OPENGL: leaves out the streaming rows that compose with OpenGL.
 // OVELLE_BENCH_PAGE_ROWS: the start-up page carries a table of that many rows.
 // The start-up floor composes the way Ovelle picks on this machine (the software scene graph
@@ -17,12 +16,10 @@
 // OVELLE_BENCH_FLOOR_QT_DEFAULT leaves the floor with Qt's own choice instead.
 // OVELLE_BENCH_ROOT: the installation (ovelle and assets) to measure instead of this build's, so
 // that a long run is not changed under it by a rebuild.
-=======
 // OVELLE_BENCH_A11Y: instead of all that, what the page's accessibility costs: ovelle with the
 // engine's Linux accessibility on and off, without a session bus and on a private one whose
 // accessibility bus reports an assistive technology running or not (start-up and, unless
 // OVELLE_BENCH_STREAM_SECONDS is 0, streaming).
->>>>>>> focus
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,11 +101,7 @@ struct Browser {
     std::string name;
     // Command for one run, given the profile directory of the run.
     std::function<std::vector<std::string>(const std::string& dir)> command;
-<<<<<<< HEAD
-    std::map<std::string, std::string> env = {};
-=======
     std::map<std::string, std::string> env = {};  // set for this program only
->>>>>>> focus
 };
 
 // One start's figures, in seconds from spawn: the page's request reaching the server, the
@@ -646,17 +639,14 @@ int main(int argc, char** argv) {
     StandInWebUi webui;
     const std::string url = webui.url("/");
     const bool root_user = geteuid() == 0;
-<<<<<<< HEAD
     if (const char* rows = std::getenv("OVELLE_BENCH_PAGE_ROWS"))
         webui.set_page_rows(std::atoi(rows));
+    if (std::getenv("OVELLE_BENCH_A11Y")) return accessibility_cost(runs, base, webui);
     const ovelle::RendererChoice renderer =
         ovelle::choose_renderer(ovelle::probe_gl_renderer(), QProcessEnvironment());
     std::map<std::string, std::string> floor_env;
     if (renderer.software && std::getenv("OVELLE_BENCH_FLOOR_QT_DEFAULT") == nullptr)
         floor_env = {{"QT_QUICK_BACKEND", "software"}};
-=======
-    if (std::getenv("OVELLE_BENCH_A11Y")) return accessibility_cost(runs, base, webui);
->>>>>>> focus
 
     std::vector<Browser> browsers = {
         {"ovelle",
