@@ -2,6 +2,7 @@
 // that takes the focus, the ring stands out at 3:1 or more from the control's own fill and
 // from what surrounds it; and the ring of the Back button is on the screen as soon as the
 // settings page opens by keyboard.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -13,6 +14,9 @@
 #include <cmath>
 
 #include "app/window/find_bar.h"
+#include "app/window/off_site_bar.h"
+#include "app/window/quick_ask.h"
+#include "app/window/server_panel.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 
@@ -111,9 +115,12 @@ private slots:
         window->open_find_bar();
         QLineEdit* find_field = window->find_bar->findChild<QLineEdit*>("FindField");
         QVERIFY(find_field);
+        window->off_site_bar->show();  // as while the view shows another site
         ovelle::SettingsPage* page = window->settings_page;
         const QList<QWidget*> controls = {
             find_field,
+            window->off_site_bar->back_button,
+            window->off_site_bar->browser_button,
             window->refresh_button,
             window->settings_button,
             window->exit_button,
@@ -123,14 +130,24 @@ private slots:
             page->clear_browser_data_button,
             page->reset_data_button,
             page->check_updates_button,
+            page->server_panel->address_field,
+            page->server_panel->apply_button,
+            page->server_panel->default_button,
+            page->start_at_login,
             page->project_button,
+            nullptr,  // the quick-ask window's field, in a window of its own
         };
         for (QWidget* control : controls) {
             if (control == page->back_button) window->open_settings();
+            if (!control) {
+                window->show_quick_ask();
+                control = window->quick_ask()->field;
+                QVERIFY(QTest::qWaitForWindowActive(control->window(), 5000));
+            }
             control->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(control->hasFocus());
             QTest::qWait(50);  // the restyle and the scroll into view
-            const QImage shot = window->grab().toImage();
+            const QImage shot = control->window()->grab().toImage();
             const QString problem = ring_problem(shot, control, theme);
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             if (control == page->session_toggle && qEnvironmentVariableIsSet("OVELLE_FOCUS_SHOTS"))
