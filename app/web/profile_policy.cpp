@@ -6,9 +6,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "app/storage/paths.h"
 #include "app/web/downloads.h"
 #include "app/web/notifications.h"
-#include "app/storage/paths.h"
 #include "app/web/permissions.h"
 
 namespace ovelle {

@@ -2,7 +2,6 @@
 
 #include <QUrlQuery>
 
-
 namespace ovelle {
 
 QUrl chat_address(const QUrl& base, const LaunchRequest& request) {

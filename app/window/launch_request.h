@@ -17,7 +17,6 @@ struct LaunchRequest {
     }
 };
 
-
 // The address that opens the chat `request` asks for, at `base`; empty for the actions that
 // open no chat.
 QUrl chat_address(const QUrl& base, const LaunchRequest& request);
