@@ -470,6 +470,19 @@ std::pair<double, double> middle_half(std::vector<double> values) {
 // off (the user's own variable, which the program keeps), without a session bus (the suite's
 // and the bench's machines) and on private buses whose accessibility bus reports an
 // assistive technology running or not. Start-up rounds as in the main table, then streaming.
+// How long each program streams and in how many rounds: OVELLE_BENCH_STREAM_SECONDS (default
+// 60) and OVELLE_BENCH_STREAM_ROUNDS (default: the start-up rounds).
+struct StreamKnobs {
+    int seconds;
+    int rounds;
+};
+
+StreamKnobs stream_knobs(int runs) {
+    const char* seconds = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
+    const char* rounds = std::getenv("OVELLE_BENCH_STREAM_ROUNDS");
+    return {seconds ? std::atoi(seconds) : 60, rounds ? std::max(1, std::atoi(rounds)) : runs};
+}
+
 int accessibility_cost(int runs, const std::string& base, StandInWebUi& webui) {
     // A bus address takes no spaces, as the work folder's name has them.
     QTemporaryDir buses(QDir::tempPath() + "/ovelle-buses-XXXXXX");
@@ -533,10 +546,7 @@ int accessibility_cost(int runs, const std::string& base, StandInWebUi& webui) {
                     .value_or(Start{});
     }
 
-    const char* seconds_knob = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
-    const int stream_seconds = seconds_knob ? std::atoi(seconds_knob) : 60;
-    const char* rounds_knob = std::getenv("OVELLE_BENCH_STREAM_ROUNDS");
-    const int stream_rounds = rounds_knob ? std::max(1, std::atoi(rounds_knob)) : runs;
+    const auto [stream_seconds, stream_rounds] = stream_knobs(runs);
     std::vector<std::vector<Streaming>> streamed(programs.size());
     if (stream_seconds > 0) {
         webui.stop();
@@ -747,12 +757,9 @@ int main(int argc, char** argv) {
         {"Chromium app mode", nullptr, {}, -1, false},
     };
     const bool no_opengl = std::getenv("OVELLE_BENCH_STREAM_NO_OPENGL") != nullptr;
-    const char* seconds_knob = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
-    const int stream_seconds = start_only || settings_only ? 0
-                               : seconds_knob              ? std::atoi(seconds_knob)
-                                                           : 60;
-    const char* rounds_knob = std::getenv("OVELLE_BENCH_STREAM_ROUNDS");
-    const int stream_rounds = rounds_knob ? std::max(1, std::atoi(rounds_knob)) : runs;
+    const StreamKnobs knobs = stream_knobs(runs);
+    const int stream_seconds = start_only || settings_only ? 0 : knobs.seconds;
+    const int stream_rounds = knobs.rounds;
     std::vector<std::vector<Streaming>> streamed(streamers.size());
     if (stream_seconds > 0) {
         webui.stop();
