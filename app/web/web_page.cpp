@@ -65,6 +65,11 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     return false;
 }
 
+void WebPage::triggerAction(WebAction action, bool checked) {
+    if (action == Stop && PdfPrintJob::running_on(this)) return;
+    QWebEnginePage::triggerAction(action, checked);
+}
+
 void WebPage::_new_window_requested(QWebEngineNewWindowRequest& request) {
     const QUrl url = request.requestedUrl();
     QWebEngineView* view = QWebEngineView::forPage(this);

@@ -15,6 +15,10 @@ class WebPage : public QWebEnginePage {
 public:
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // Every action but Stop while the page is being printed to a PDF: the engine crashes when
+    // a page stops then, and the print ends by itself.
+    void triggerAction(WebAction action, bool checked = false) override;
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
 

@@ -1,5 +1,6 @@
 // What a page of the web UI does in the window, as in a browser: links and new windows,
 // downloads, permissions, notifications, Copy, fullscreen and print, driven by real X input.
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
@@ -628,6 +629,7 @@ private slots:
         QTest::newRow("Reset To Default") << "reset";
         QTest::newRow("popup closed") << "popup";
         QTest::newRow("Exit with a popup printing") << "popup exit";
+        QTest::newRow("Stop in the page's menu") << "stop";
     }
     void pdf_being_written_when_its_page_goes() {
         QFETCH(QString, action);
@@ -652,6 +654,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(pdf));  // the engine is still making it
         if (action == "exit" || action == "popup exit") {
             close_window(window);
+        } else if (action == "stop") {
+            printed->action(QWebEnginePage::Stop)->setEnabled(true);  // as while a page loads
+            printed->action(QWebEnginePage::Stop)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 30000);
         } else if (action == "popup") {
             popup->close();
             QVERIFY(popup && !popup->isVisible());  // gone from sight, kept for the engine
