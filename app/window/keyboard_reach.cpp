@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScrollArea>
 
 namespace ovelle {
@@ -30,6 +31,13 @@ protected:
 
 void click_on_enter(QAbstractButton* button) {
     button->installEventFilter(new EnterClicks(button));
+}
+
+QPushButton* keyboard_button(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    click_on_enter(button);
+    return button;
 }
 
 void keep_focus_in_view(QScrollArea* area) {

@@ -3,13 +3,19 @@
 #pragma once
 
 class QAbstractButton;
+class QPushButton;
 class QScrollArea;
+class QString;
+class QWidget;
 
 namespace ovelle {
 
 // Enter and Return press `button` while it has the focus, as Space does; outside a dialog a
 // QPushButton takes only Space.
 void click_on_enter(QAbstractButton* button);
+
+// A push button named `name` (the name themes select it by) that Enter presses too.
+QPushButton* keyboard_button(const QString& text, const char* name, QWidget* parent);
 
 // Scrolls the control that gets the focus inside `area` into view, however the focus came
 // (Tab, Shift+Tab, a click, a call of setFocus).

@@ -9,6 +9,7 @@
 
 #include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
+#include "app/window/keyboard_reach.h"
 
 namespace ovelle {
 
@@ -29,10 +30,9 @@ OffSiteBar::OffSiteBar(BrowserSessions* sessions, QWidget* browser_page)
     text = new QLabel(this);
     text->setObjectName("OffSiteBarText");
     text->setTextFormat(Qt::PlainText);  // a host name from the page, never markup
-    back_button = new QPushButton(QStringLiteral("Back to Open WebUI"), this);
-    back_button->setObjectName("OffSiteBackButton");
-    browser_button = new QPushButton(QStringLiteral("Open in Browser"), this);
-    browser_button->setObjectName("OffSiteBrowserButton");
+    back_button = keyboard_button(QStringLiteral("Back to Open WebUI"), "OffSiteBackButton", this);
+    browser_button =
+        keyboard_button(QStringLiteral("Open in Browser"), "OffSiteBrowserButton", this);
     for (QPushButton* b : {back_button, browser_button}) b->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(text, 1);
     layout->addWidget(back_button);

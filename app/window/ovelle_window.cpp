@@ -154,10 +154,8 @@ void OvelleWindow::_build_ui() {
     nav_layout->addStretch();
 
     const auto nav_button = [&](const char* text, const char* name, void (OvelleWindow::*slot)()) {
-        auto* button = new QPushButton(QString::fromUtf8(text), nav_bar);
-        button->setObjectName(name);
+        QPushButton* button = keyboard_button(QString::fromUtf8(text), name, nav_bar);
         button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys with the page
-        click_on_enter(button);
         connect(button, &QPushButton::clicked, this, slot);
         nav_layout->addWidget(button);
         return button;

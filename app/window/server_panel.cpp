@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/storage/server_address.h"
+#include "app/window/keyboard_reach.h"
 
 namespace ovelle {
 
@@ -51,10 +52,8 @@ ServerPanel::ServerPanel(QWidget* parent) : QFrame(parent) {
                              "SettingsHelp", this);
     unencrypted_note->hide();
     l->addWidget(unencrypted_note);
-    apply_button = new QPushButton(QStringLiteral("Apply"), this);
-    apply_button->setObjectName("ResetDataButton");
-    default_button = new QPushButton(QStringLiteral("Use Default"), this);
-    default_button->setObjectName("ResetDataButton");
+    apply_button = keyboard_button(QStringLiteral("Apply"), "ResetDataButton", this);
+    default_button = keyboard_button(QStringLiteral("Use Default"), "ResetDataButton", this);
     auto* row = new QHBoxLayout();
     row->addStretch();
     row->addWidget(apply_button);

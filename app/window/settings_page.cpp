@@ -53,13 +53,6 @@ QHBoxLayout* right_aligned_row(std::initializer_list<QWidget*> widgets) {
     return row;
 }
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    click_on_enter(b);
-    return b;
-}
-
 }  // namespace
 
 SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(parent) {
@@ -72,7 +65,7 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
     auto* header = new QHBoxLayout();
     header->addWidget(label(QStringLiteral("Settings"), "SettingsTitle", page));
     header->addStretch();
-    back_button = button(QStringLiteral("Back"), "BackButton", page);
+    back_button = keyboard_button(QStringLiteral("Back"), "BackButton", page);
     back_button->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
     connect(back_button, &QPushButton::clicked, this, &SettingsPage::back_clicked);
     header->addWidget(back_button);
@@ -127,7 +120,7 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
     QFrame* session_panel = panel(content, &l);
     l->addWidget(label(QStringLiteral("Browser Session"), "SettingsSectionTitle", session_panel));
     session_status = label(QString(), "SessionStatus", session_panel);
-    session_toggle = button(QString(), "SessionToggleButton", session_panel);
+    session_toggle = keyboard_button(QString(), "SessionToggleButton", session_panel);
     connect(session_toggle, &QPushButton::clicked, this, &SettingsPage::session_toggle_clicked);
     auto* status_row = new QHBoxLayout();
     status_row->addWidget(session_status);
@@ -149,7 +142,7 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
                                       "undone."),
                        "SettingsHelp", session_panel, true));
     clear_browser_data_button =
-        button(QStringLiteral("Clear Data"), "ClearBrowserDataButton", session_panel);
+        keyboard_button(QStringLiteral("Clear Data"), "ClearBrowserDataButton", session_panel);
     connect(clear_browser_data_button, &QPushButton::clicked, this, &SettingsPage::clear_clicked);
     l->addLayout(right_aligned_row({clear_browser_data_button}));
 
@@ -162,7 +155,8 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
                                       "under data. Ovelle will recreate the required default "
                                       "data after the reset. This action cannot be undone."),
                        "SettingsHelp", reset_panel, true));
-    reset_data_button = button(QStringLiteral("Reset To Default"), "ResetDataButton", reset_panel);
+    reset_data_button =
+        keyboard_button(QStringLiteral("Reset To Default"), "ResetDataButton", reset_panel);
     connect(reset_data_button, &QPushButton::clicked, this, &SettingsPage::reset_clicked);
     l->addLayout(right_aligned_row({reset_data_button}));
 
@@ -189,9 +183,9 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
     update_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(update_notes);
     check_updates_button =
-        button(QStringLiteral("Check For Updates"), "ResetDataButton", update_panel);
+        keyboard_button(QStringLiteral("Check For Updates"), "ResetDataButton", update_panel);
     install_update_button =
-        button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
+        keyboard_button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
     install_update_button->setEnabled(false);
     connect(check_updates_button, &QPushButton::clicked, this, &SettingsPage::check_clicked);
     connect(install_update_button, &QPushButton::clicked, this, &SettingsPage::install_clicked);
@@ -238,7 +232,7 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
                                  "ProjectCardDescription", text_column, true));
     text_layout->addStretch();
     project_button =
-        button(QStringLiteral("Open Project  \u2192"), "ProjectCardButton", text_column);
+        keyboard_button(QStringLiteral("Open Project  \u2192"), "ProjectCardButton", text_column);
     connect(project_button, &QPushButton::clicked, this, &SettingsPage::project_clicked);
     text_layout->addLayout(right_aligned_row({project_button}));
     body_layout->addWidget(text_column, 1);

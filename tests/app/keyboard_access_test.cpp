@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -129,6 +130,10 @@ private slots:
                                               << "Return";
         QTest::newRow("Exit in the nav bar, Return") << "ExitButton"
                                                      << "Return";
+        QTest::newRow("Server panel's Apply, Return") << "Apply"
+                                                      << "Return";
+        QTest::newRow("Server panel's Use Default, keypad Enter") << "Use Default"
+                                                                  << "KP_Enter";
     }
     void enter_presses_the_focused_button() {
         QFETCH(QString, button);
@@ -136,13 +141,22 @@ private slots:
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("https", &catcher, "open");
         open_settings_page();
-        auto* target = window->findChild<QPushButton*>(button);
+        QPushButton* target = window->findChild<QPushButton*>(button);
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (!target && b->text() == button) target = b;  // buttons that share a theme name
+        QVERIFY(target);
         QVERIFY(move_focus_to(target));
         QVERIFY(press(key.toStdString()));
         if (button == "BackButton")
             QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
         else if (button == "ProjectCardButton")
             QTRY_COMPARE(catcher.opened.size(), 1);
+        else if (button == "Apply")  // nothing typed: the field's message says what is missing
+            QTRY_COMPARE(window->settings_page->server_panel->message->text(),
+                         QStringLiteral("Enter an address, for example http://127.0.0.1:3000/."));
+        else if (button == "Use Default")
+            QTRY_COMPARE(window->settings_page->server_panel->message->text(),
+                         QStringLiteral("Ovelle now shows Open WebUI at its default address."));
         else
             QTRY_VERIFY(window->_force_exit);
         QDesktopServices::unsetUrlHandler("https");

@@ -189,7 +189,12 @@ private slots:
         QTest::mouseClick(bar->browser_button, Qt::LeftButton);
         QCOMPARE(catcher_.opened, QList<QUrl>{QUrl(provider("/stay"))});
         QVERIFY(bar->isVisible());
-        QTest::mouseClick(bar->back_button, Qt::LeftButton);
+        // Back by keyboard: Return on the focused button, as the X server sends it.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        bar->back_button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bar->back_button->hasFocus());
+        QVERIFY(testing_support::press_keys({"Return"}, std::to_string(window->winId()), 30));
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(ovelle::WEBUI_URL), 10000);
     }
