@@ -3,13 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "app/storage/paths.h"
+#include "app/web/server_request.h"
 #include "app/web/view_visibility.h"
 #include "app/web/web_ui.h"
 
@@ -201,17 +200,8 @@ void ServerWaiter::seen_changed(bool seen) {
 
 void ServerWaiter::send_probe() {
     if (!waiting_ || retrying_ || probe_) return;
-    if (!network_) {
-        network_ = new QNetworkAccessManager(this);
-        network_->setProxy(QNetworkProxy::NoProxy);  // the server is on this machine
-    }
-    QNetworkRequest request{target_};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(PROBE_TIMEOUT_MS);
-    probe_ = network_->head(request);
+    if (!network_) network_ = direct_network(this);
+    probe_ = network_->head(server_request(target_, PROBE_TIMEOUT_MS));
     finder_.look(local_web_ui_candidates());
     ++probes_sent_;
     connect(probe_, &QNetworkReply::finished, this, &ServerWaiter::probe_finished);

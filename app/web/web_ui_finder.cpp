@@ -3,10 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
+#include "app/web/server_request.h"
 #include "app/web/web_ui.h"
 
 namespace ovelle {
@@ -66,17 +65,9 @@ void WebUiFinder::stop() {
 void WebUiFinder::_ask_next() {
     if (pending_.isEmpty()) return;
     asking_ = pending_.takeFirst();
-    if (!network_) {
-        network_ = new QNetworkAccessManager(this);
-        network_->setProxy(QNetworkProxy::NoProxy);  // loopback only
-    }
-    QNetworkRequest request(asking_.resolved(QUrl(QStringLiteral("api/config"))));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(CONFIG_TIMEOUT_MS);
-    reply_ = network_->get(request);
+    if (!network_) network_ = direct_network(this);  // loopback only
+    reply_ = network_->get(
+        server_request(asking_.resolved(QUrl(QStringLiteral("api/config"))), CONFIG_TIMEOUT_MS));
     connect(reply_, &QNetworkReply::finished, this, &WebUiFinder::_answered);
 }
 
