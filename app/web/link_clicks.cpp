@@ -38,12 +38,11 @@ constexpr const char* SCRIPT = R"js((() => {
 
 QString script_origin(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    const int default_port = scheme == QLatin1String("https") ? 443 : 80;
     QString host = url.host(QUrl::FullyEncoded).toLower();
     if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
-    const int port = url.port(default_port);
+    const int port = url.port(default_port(url));
     return scheme + QStringLiteral("://") + host +
-           (port == default_port ? QString() : QStringLiteral(":%1").arg(port));
+           (port == default_port(url) ? QString() : QStringLiteral(":%1").arg(port));
 }
 
 void update_link_click_script(QWebEnginePage* page) {

@@ -21,11 +21,11 @@ QUrl& address_in_force() {
     return address;
 }
 
-int default_port(const QUrl& url) {
-    return url.scheme() == QLatin1String("https") ? 443 : 80;
-}
-
 }  // namespace
+
+int default_port(const QUrl& url) {
+    return url.scheme().toLower() == QLatin1String("https") ? 443 : 80;
+}
 
 QUrl web_ui_url() {
     return address_in_force();

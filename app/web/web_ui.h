@@ -10,6 +10,9 @@ namespace ovelle {
 QUrl web_ui_url();
 void set_web_ui_url(const QUrl& url);
 
+// The port an http(s) address means when it names none: 443 for https, 80 otherwise.
+int default_port(const QUrl& url);
+
 // True for an address on the web UI's origin (scheme, host and port of web_ui_url()).
 bool is_web_ui(const QUrl& url);
 
