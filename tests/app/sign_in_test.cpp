@@ -8,6 +8,7 @@
 
 #include "app/web/popup_window.h"
 #include "app/window/off_site_bar.h"
+#include "support/test_server.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 
@@ -21,43 +22,36 @@ const std::string CALLBACK = "http://127.0.0.1:8080/oauth/callback?name=ada";
 class Provider {
 public:
     Provider() {
+        httplib::Server& http = server_.http();
         // A page that sends the user back by script, as providers do after their own steps.
-        server_.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
+        http.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(
                 "<!doctype html><title>Provider</title><script>setTimeout(() "
                 "=> location.href = '" +
                     CALLBACK + "', 300)</script>",
                 "text/html");
         });
-        server_.Post("/authorize", [](const httplib::Request&, httplib::Response& response) {
+        http.Post("/authorize", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect(CALLBACK, 303);
         });
-        server_.Get("/popup", [](const httplib::Request&, httplib::Response& response) {
+        http.Get("/popup", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(
                 "<!doctype html><title>Provider popup</title><script>setTimeout(() => {"
                 " window.opener.postMessage('ada', 'http://127.0.0.1:8080'); window.close(); },"
                 " 500)</script>",
                 "text/html");
         });
-        server_.Get("/stay", [](const httplib::Request&, httplib::Response& response) {
+        http.Get("/stay", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<!doctype html><title>Stay</title>", "text/html");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Provider() {
-        server_.stop();
-        thread_.join();
+        server_.start();
     }
     std::string url(const std::string& path) const {
-        return "http://localhost:" + std::to_string(port_) + path;
+        return "http://localhost:" + std::to_string(server_.port()) + path;
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    TestServer server_;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <csignal>
 
 #include "app/web/popup_window.h"
+#include "support/test_server.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 
@@ -34,36 +35,29 @@ namespace {
 class OtherSite {
 public:
     OtherSite() {
-        server_.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
+        httplib::Server& http = server_.http();
+        http.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(
                 "<!doctype html><title>Provider</title>"
                 "<a id='go' href='/authorize/confirm' style='font-size:40px'>Continue</a>",
                 "text/html");
         });
-        server_.Get("/authorize/confirm", [](const httplib::Request&, httplib::Response& response) {
+        http.Get("/authorize/confirm", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("Set-Cookie", "idp_session=granted; Path=/; Max-Age=3600");
             response.set_redirect("http://127.0.0.1:8080/oauth/callback?code=1", 302);
         });
-        server_.Get("/ask", [](const httplib::Request&, httplib::Response& response) {
+        http.Get("/ask", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<!doctype html><title>Elsewhere</title>", "text/html");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~OtherSite() {
-        server_.stop();
-        thread_.join();
+        server_.start();
     }
     // "localhost" is another host than the web UI's 127.0.0.1, also for cookies.
     QString url(const QString& path) const {
-        return QStringLiteral("http://localhost:%1%2").arg(port_).arg(path);
+        return QStringLiteral("http://localhost:%1%2").arg(server_.port()).arg(path);
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    TestServer server_;
 };
 
 QString download_dir() {
