@@ -466,10 +466,6 @@ std::pair<double, double> middle_half(std::vector<double> values) {
     return {at(0.25), at(0.75)};
 }
 
-// What the page's accessibility costs: ovelle with the engine's Linux accessibility on and
-// off (the user's own variable, which the program keeps), without a session bus (the suite's
-// and the bench's machines) and on private buses whose accessibility bus reports an
-// assistive technology running or not. Start-up rounds as in the main table, then streaming.
 // How long each program streams and in how many rounds: OVELLE_BENCH_STREAM_SECONDS (default
 // 60) and OVELLE_BENCH_STREAM_ROUNDS (default: the start-up rounds).
 struct StreamKnobs {
@@ -483,6 +479,44 @@ StreamKnobs stream_knobs(int runs) {
     return {seconds ? std::atoi(seconds) : 60, rounds ? std::max(1, std::atoi(rounds)) : runs};
 }
 
+// Start-up rounds: one uncounted start of each program fills its warm profile below
+// `prefix` + "warm-"; then each round starts every program cold (from a fresh copy) and warm,
+// each time in an order drawn anew from `shuffler`, so that no program always follows the
+// same one: a program's teardown (a clean exit on SIGTERM, with its profile written out) can
+// slow whatever starts next, and a rotation would keep every program behind the same one.
+void start_up_rounds(const std::vector<Browser>& programs, const std::string& prefix, int runs,
+                     StandInWebUi& webui, std::mt19937& shuffler, std::vector<Series>& cold,
+                     std::vector<Series>& warm) {
+    cold.assign(programs.size(), {});
+    warm.assign(programs.size(), {});
+    const auto warm_dir = [&](size_t i) { return prefix + "warm-" + std::to_string(i); };
+    for (size_t i = 0; i < programs.size(); ++i) {
+        copy_installation(warm_dir(i));
+        measure_start(programs[i], warm_dir(i), webui);  // uncounted: fills the profile
+    }
+    std::vector<size_t> order(programs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    for (int run = 0; run < runs; ++run) {
+        for (auto* series : {&cold, &warm})
+            for (auto& s : *series) s.rounds.emplace_back();
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order) {
+            const std::string dir =
+                prefix + "cold-" + std::to_string(run) + "-" + std::to_string(i);
+            copy_installation(dir);
+            cold[i].rounds.back() = measure_start(programs[i], dir, webui).value_or(Start{});
+        }
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order)
+            warm[i].rounds.back() =
+                measure_start(programs[i], warm_dir(i), webui).value_or(Start{});
+    }
+}
+
+// What the page's accessibility costs: ovelle with the engine's Linux accessibility on and
+// off (the user's own variable, which the program keeps), without a session bus (the suite's
+// and the bench's machines) and on private buses whose accessibility bus reports an
+// assistive technology running or not. Start-up rounds as in the main table, then streaming.
 int accessibility_cost(int runs, const std::string& base, StandInWebUi& webui) {
     // A bus address takes no spaces, as the work folder's name has them.
     QTemporaryDir buses(QDir::tempPath() + "/ovelle-buses-XXXXXX");
@@ -520,31 +554,11 @@ int accessibility_cost(int runs, const std::string& base, StandInWebUi& webui) {
              [](const std::string& dir) { return std::vector<std::string>{dir + "/ovelle"}; },
              env});
     }
-    std::vector<Series> cold(programs.size()), warm(programs.size());
-    for (size_t i = 0; i < programs.size(); ++i) {
-        const std::string dir = base + "/a11y-warm-" + std::to_string(i);
-        copy_installation(dir);
-        measure_start(programs[i], dir, webui);  // uncounted: fills the profile
-    }
+    std::vector<Series> cold, warm;
     std::mt19937 shuffler(20261219);
+    start_up_rounds(programs, base + "/a11y-", runs, webui, shuffler, cold, warm);
     std::vector<size_t> order(programs.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    for (int run = 0; run < runs; ++run) {
-        for (auto* series : {&cold, &warm})
-            for (auto& s : *series) s.rounds.emplace_back();
-        std::shuffle(order.begin(), order.end(), shuffler);
-        for (const size_t i : order) {
-            const std::string dir =
-                base + "/a11y-cold-" + std::to_string(run) + "-" + std::to_string(i);
-            copy_installation(dir);
-            cold[i].rounds.back() = measure_start(programs[i], dir, webui).value_or(Start{});
-        }
-        std::shuffle(order.begin(), order.end(), shuffler);
-        for (const size_t i : order)
-            warm[i].rounds.back() =
-                measure_start(programs[i], base + "/a11y-warm-" + std::to_string(i), webui)
-                    .value_or(Start{});
-    }
 
     const auto [stream_seconds, stream_rounds] = stream_knobs(runs);
     std::vector<std::vector<Streaming>> streamed(programs.size());
@@ -697,38 +711,12 @@ int main(int argc, char** argv) {
     }
 
     // Start-up and memory, the programs interleaved round by round, cold then warm.
-    std::vector<Series> cold(browsers.size()), warm(browsers.size());
     const bool settings_only = std::getenv("OVELLE_BENCH_SETTINGS_ONLY") != nullptr;
     const bool start_only = std::getenv("OVELLE_BENCH_START_ONLY") != nullptr;
     if (settings_only) browsers.clear();
-    for (const auto& b : browsers) {
-        const std::string dir = base + "/warm-" + std::to_string(&b - browsers.data());
-        copy_installation(dir);
-        measure_start(b, dir, webui);  // uncounted: fills the profile for the warm runs
-    }
-    // Each round runs the programs in an order of its own, drawn from a fixed seed, so that no
-    // program always follows the same one: a program's teardown (a clean exit on SIGTERM, with
-    // its profile written out) can slow whatever starts next, and a rotation would keep every
-    // program behind the same predecessor.
-    std::mt19937 shuffler(20261218);
-    std::vector<size_t> order(browsers.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    for (int run = 0; run < runs && !settings_only; ++run) {
-        for (auto* series : {&cold, &warm})
-            for (auto& s : *series) s.rounds.emplace_back();
-        std::shuffle(order.begin(), order.end(), shuffler);
-        for (const size_t i : order) {
-            const std::string dir = base + "/cold-" + std::to_string(run) + "-" + std::to_string(i);
-            copy_installation(dir);
-            cold[i].rounds.back() = measure_start(browsers[i], dir, webui).value_or(Start{});
-        }
-        std::shuffle(order.begin(), order.end(), shuffler);
-        for (const size_t i : order) {
-            warm[i].rounds.back() =
-                measure_start(browsers[i], base + "/warm-" + std::to_string(i), webui)
-                    .value_or(Start{});
-        }
-    }
+    std::vector<Series> cold, warm;
+    std::mt19937 shuffler(20261218);  // a fixed seed: every run draws the same orders
+    start_up_rounds(browsers, base + "/", runs, webui, shuffler, cold, warm);
 
     // Streaming: each program in each round, in an order drawn anew, against a server of its
     // own on the web UI's port.
