@@ -819,15 +819,42 @@ TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
     EXPECT_FALSE(install.exists("data/settings.json"));
 }
 
+// An X desktop of the test's own: Xvfb and openbox on a free display number from `first` up.
+// Xvfb is ended with SIGTERM, on which it removes its lock; a killed one leaves it behind.
+class XDesktop {
+public:
+    explicit XDesktop(int first) : display_(free_display(first)) {
+        if (display_.empty()) return;
+        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        ready_ = eventually([&] {
+            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
+        });
+        openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
+                                                  display_env(display_));
+    }
+    ~XDesktop() {
+        openbox_.reset();
+        if (xvfb_ && xvfb_->running()) {
+            ::kill(xvfb_->pid(), SIGTERM);
+            xvfb_->wait_for_exit(5000);
+        }
+    }
+    const std::string& display() const { return display_; }
+    bool ready() const { return ready_; }
+
+private:
+    std::string display_;
+    bool ready_ = false;
+    std::unique_ptr<ChildProcess> xvfb_, openbox_;
+};
+
 TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
     // A desktop of its own with a window manager but no tray.
-    const std::string display = free_display(150);
+    const XDesktop desktop(150);
+    const std::string& display = desktop.display();
     ASSERT_FALSE(display.empty()) << "no free X display number";
-    ChildProcess xvfb(
-        {"/usr/bin/Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(eventually(
-        [&] { return run_process({"/usr/bin/xdpyinfo"}, display_env(display)).exit_status == 0; }));
-    ChildProcess openbox({"/usr/bin/openbox"}, display_env(display));
+    ASSERT_TRUE(desktop.ready());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     Installation install(OVELLE_BINARY);
@@ -888,14 +915,8 @@ public:
     }
 
     void start_x() {
-        display_ = free_display(152);
-        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        eventually([&] {
-            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
-        });
-        openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
-                                                  display_env(display_));
+        x_ = std::make_unique<XDesktop>(152);
+        display_ = x_->display();
     }
 
     const std::string& display() const { return display_; }
@@ -951,7 +972,8 @@ private:
     QTemporaryDir dir_;
     std::string display_, bus_address_, watcher_log_;
     int watchers_ = 0;
-    std::unique_ptr<ChildProcess> xvfb_, openbox_, bus_, watcher_, trayer_;
+    std::unique_ptr<XDesktop> x_;  // ends last
+    std::unique_ptr<ChildProcess> bus_, watcher_, trayer_;
 };
 
 // When the tray host comes, and which kind it is.
