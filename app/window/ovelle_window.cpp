@@ -33,6 +33,12 @@
 
 namespace ovelle {
 
+std::chrono::milliseconds OvelleWindow::finish_delay_ = OvelleWindow::FINISH_DELAY;
+
+void OvelleWindow::set_finish_delay(std::chrono::milliseconds delay) {
+    finish_delay_ = delay;
+}
+
 OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
     pictures_loading_ = std::async(std::launch::async, load_window_pictures);
     app = application;
@@ -80,14 +86,14 @@ OvelleWindow::~OvelleWindow() {
 // The engine sends the first page's requests and commits its answer on this thread, so any
 // work here before that page has loaded delays it. What the first sight of the window does
 // not need waits until shortly after the page's load (the page's own late requests still pass
-// through this thread), or at most FINISH_DELAY_MS; whatever needs one of those members
+// through this thread), or at most finish_delay_; whatever needs one of those members
 // earlier makes it on the spot through its _ensure_ function.
 void OvelleWindow::_schedule_finish_construction() {
     connect(
         active_browser(), &QWebEngineView::loadFinished, this,
         [this] { QTimer::singleShot(AFTER_LOAD_MS, this, &OvelleWindow::_finish_construction); },
         Qt::SingleShotConnection);
-    QTimer::singleShot(FINISH_DELAY_MS, this, &OvelleWindow::_finish_construction);
+    QTimer::singleShot(finish_delay_, this, &OvelleWindow::_finish_construction);
 }
 
 void OvelleWindow::_finish_construction() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     // A tray host shows the icon, or will as soon as it is made; asking makes no tray call
     // that would tie Qt to one kind of tray before a host exists.
     bool tray_host_present() const;
+    // How long the deferred steps wait at most for the first page. Tests that look at the
+    // window before those steps lengthen it, whatever the machine's speed.
+    static void set_finish_delay(std::chrono::milliseconds delay);
 
     // Browser sessions.
     QWebEngineView* active_browser() const;
@@ -119,7 +123,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static constexpr int FINISH_DELAY_MS = 700;  // keeps the tray icon within a second
+    static constexpr std::chrono::milliseconds FINISH_DELAY{700};  // the tray icon within a second
+    static std::chrono::milliseconds finish_delay_;
     static constexpr int AFTER_LOAD_MS = 100;
 
     // Holds the user's input back while Clear or Reset takes the window's session apart.
