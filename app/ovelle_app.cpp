@@ -13,7 +13,6 @@
 #include "app/renderer_probe.h"
 #include "app/single_instance.h"
 #include "app/storage/paths.h"
-#include "app/storage/themes.h"
 #include "app/web/page_accessibility.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/update_check.h"
@@ -68,7 +67,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         application.setQuitOnLastWindowClosed(false);
         application.setApplicationName(APP_NAME);
         application.setOrganizationName(ORGANIZATION_NAME);
-        QGuiApplication::setDesktopFileName(QStringLiteral("software.halcyra.Ovelle"));
+        QGuiApplication::setDesktopFileName(APP_ID);
         set_install_root(QCoreApplication::applicationDirPath());
 
         SingleInstance instance(paths().ROOT);
@@ -88,13 +87,11 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
                          &OvelleWindow::carry_out);
         QObject::connect(&quit_signals, &QuitSignals::quit_requested, window.get(),
                          &OvelleWindow::exit_application);
-        const QString stylesheet = load_stylesheet(window->current_theme);
-        if (!stylesheet.isEmpty()) application.setStyleSheet(stylesheet);
+        window->themes()->apply_current();
         if (!starts_in_tray(request, *window)) window->show();
         // The first page is already a new chat; a question, a chat not saved and the quick-ask
         // window go on from there.
-        if (request.action == LaunchRequest::Action::ask ||
-            request.action == LaunchRequest::Action::temporary_chat ||
+        if ((request.opens_chat() && request.action != LaunchRequest::Action::new_chat) ||
             request.action == LaunchRequest::Action::quick_ask)
             window->carry_out(request);
         if (after_show) after_show(*window);

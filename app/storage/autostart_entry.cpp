@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "app/storage/atomic_file.h"
+#include "app/storage/paths.h"
 
 namespace ovelle {
 
@@ -31,7 +32,7 @@ QString exec_argument(const QString& program) {
 
 QString autostart_entry_path() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart/software.halcyra.Ovelle.desktop");
+           QStringLiteral("/autostart/") + APP_ID + QStringLiteral(".desktop");
 }
 
 AutostartEntry autostart_entry_state(const QString& path) {
@@ -54,11 +55,11 @@ QByteArray autostart_entry_text(const QString& program) {
                              "Comment=Start Ovelle in the tray at login\n"
                              "Exec=%1 --hidden\n"
                              "TryExec=%2\n"
-                             "Icon=software.halcyra.Ovelle\n"
+                             "Icon=%3\n"
                              "Terminal=false\n"
                              "X-GNOME-Autostart-enabled=true\n"
-                             "%3\n")
-                             .arg(exec_argument(program), try_exec, QLatin1String(MARKER));
+                             "%4\n")
+                             .arg(exec_argument(program), try_exec, APP_ID, QLatin1String(MARKER));
     return text.toUtf8();
 }
 

@@ -9,7 +9,7 @@
 
 namespace ovelle {
 
-// $XDG_CONFIG_HOME/autostart/software.halcyra.Ovelle.desktop (~/.config when unset).
+// $XDG_CONFIG_HOME/autostart/<application id>.desktop (~/.config when unset).
 QString autostart_entry_path();
 
 enum class AutostartEntry {

@@ -3,11 +3,14 @@
 
 #include <QString>
 
+#include "app/storage/build_info.h"
+
 namespace ovelle {
 
-inline const QString APP_NAME = QStringLiteral("Ovelle Virtual Assistant 2.0.1");
-inline const QString APP_VERSION = QStringLiteral("2.0.1");
-inline const QString ORGANIZATION_NAME = QStringLiteral("Halcyra Software");
+inline const QString APP_VERSION = QString::fromLatin1(build_info::VERSION);
+inline const QString APP_NAME = QStringLiteral("Ovelle Virtual Assistant ") + APP_VERSION;
+inline const QString APP_ID = QString::fromLatin1(build_info::APP_ID);
+inline const QString ORGANIZATION_NAME = QString::fromLatin1(build_info::ORGANIZATION);
 inline const QString WEBUI_URL = QStringLiteral("http://127.0.0.1:8080/");
 inline const QString PROJECT_URL = QStringLiteral("https://ovelle.halcyra.software/");
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "app/storage/paths.h"
+#include "app/storage/settings_store.h"
 
 namespace ovelle {
 
@@ -78,6 +79,29 @@ bool is_unencrypted_remote(const QUrl& address) {
     static const QRegularExpression loopback_v4(
         QStringLiteral("^127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
     return host != QLatin1String("::1") && !loopback_v4.match(host).hasMatch();
+}
+
+int default_port(const QUrl& url) {
+    return url.scheme().toLower() == QLatin1String("https") ? 443 : 80;
+}
+
+bool is_web_ui(const QUrl& url, const QUrl& web_ui) {
+    return url.scheme().toLower() == web_ui.scheme() &&
+           url.host().toLower() == web_ui.host().toLower() &&
+           url.port(default_port(url)) == web_ui.port(default_port(web_ui));
+}
+
+ServerAddress::ServerAddress(const SettingsStore& store, QObject* parent)
+    : QObject(parent), store_(store), url_(server_address(store.mapping())) {
+    connect(&store, &SettingsStore::changed, this, &ServerAddress::_settings_changed);
+}
+
+void ServerAddress::_settings_changed(const QString& key) {
+    if (key != QLatin1String(WEBUI_URL_KEY)) return;
+    QUrl address = server_address(store_.mapping());
+    if (address == url_) return;
+    url_ = std::move(address);
+    emit changed(url_);
 }
 
 }  // namespace ovelle

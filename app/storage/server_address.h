@@ -1,7 +1,8 @@
-// The address of the Open WebUI server: what counts as one, and which one the settings put in
-// force.
+// The address of the Open WebUI server: what counts as one, which one the settings put in
+// force, and the object that holds it for everyone else.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -31,5 +32,35 @@ void set_server_address(SettingsMapping& settings, const QUrl& address);
 // Plain http to a host other than this machine: what is typed there crosses the network
 // unencrypted.
 bool is_unencrypted_remote(const QUrl& address);
+
+// The port an http(s) address means when it names none: 443 for https, 80 otherwise.
+int default_port(const QUrl& url);
+
+// True for an address on the origin (scheme, host and port) of the web UI at `web_ui`.
+bool is_web_ui(const QUrl& url, const QUrl& web_ui);
+
+class SettingsStore;
+
+// The address of the web UI in force: what the store's webui_url names, or WEBUI_URL.
+// Everything that means "the web UI" asks here, and hears of a change through `changed`.
+class ServerAddress : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ServerAddress(const SettingsStore& store, QObject* parent = nullptr);
+
+    const QUrl& url() const { return url_; }
+    // True for an address on the web UI's origin.
+    bool is_web_ui(const QUrl& url) const { return ovelle::is_web_ui(url, url_); }
+
+signals:
+    void changed(const QUrl& address);
+
+private:
+    void _settings_changed(const QString& key);
+
+    const SettingsStore& store_;
+    QUrl url_;
+};
 
 }  // namespace ovelle

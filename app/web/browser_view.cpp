@@ -6,12 +6,13 @@
 
 namespace ovelle {
 
-BrowserView::BrowserView(QWebEngineProfile* profile, const QString& object_name, QWidget* parent)
-    : QWebEngineView(parent), page_(new WebPage(profile, this)) {
+BrowserView::BrowserView(QWebEngineProfile* profile, const ServerAddress& address,
+                         const QString& object_name, QWidget* parent)
+    : QWebEngineView(parent), page_(new WebPage(profile, address, this)) {
     setObjectName(object_name);
     setPage(page_);
     // The waiter follows the page's loads, so it comes after the page is in place.
-    new ServerWaiter(this);
+    new ServerWaiter(this, address);
     new ZoomWheelFilter(this, [this](int direction) { emit zoom_step_requested(direction); });
 }
 

@@ -7,14 +7,16 @@ class QWebEngineProfile;
 
 namespace ovelle {
 
+class ServerAddress;
 class WebPage;
 
 class BrowserView : public QWebEngineView {
     Q_OBJECT
 
 public:
-    // Builds the view's own page on `profile`, which must outlive the view.
-    BrowserView(QWebEngineProfile* profile, const QString& object_name, QWidget* parent = nullptr);
+    // Builds the view's own page on `profile`, which must outlive the view, as must `address`.
+    BrowserView(QWebEngineProfile* profile, const ServerAddress& address,
+                const QString& object_name, QWidget* parent = nullptr);
     // The page goes before the view, as the engine requires.
     ~BrowserView() override;
 

@@ -6,7 +6,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
-#include "app/web/web_ui.h"
+#include "app/storage/server_address.h"
 
 namespace ovelle {
 
@@ -45,8 +45,8 @@ QString script_origin(const QUrl& url) {
            (port == default_port(url) ? QString() : QStringLiteral(":%1").arg(port));
 }
 
-void update_link_click_script(QWebEnginePage* page) {
-    const QString origin = script_origin(web_ui_url());
+void update_link_click_script(QWebEnginePage* page, const QUrl& web_ui) {
+    const QString origin = script_origin(web_ui);
     QWebEngineScriptCollection& scripts = page->scripts();
     const QString source = QString::fromUtf8(SCRIPT).arg(
         QString::fromUtf8(QJsonDocument(QJsonArray{origin}).toJson(QJsonDocument::Compact)));

@@ -14,8 +14,8 @@ namespace ovelle {
 // The origin of `url` as a page's script spells it (location.origin).
 QString script_origin(const QUrl& url);
 
-// The page's link script, for the web UI at web_ui_url(); replaced when that address changed
-// since the last call. Runs in a world of its own, so the page can neither see nor undo it.
-void update_link_click_script(QWebEnginePage* page);
+// The page's link script, for the web UI at `web_ui`; replaced when that address changed since
+// the last call. Runs in a world of its own, so the page can neither see nor undo it.
+void update_link_click_script(QWebEnginePage* page, const QUrl& web_ui);
 
 }  // namespace ovelle

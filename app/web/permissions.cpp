@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/storage/atomic_file.h"
-#include "app/web/web_ui.h"
+#include "app/storage/server_address.h"
 
 namespace ovelle {
 
@@ -76,8 +76,8 @@ std::optional<QString> save_remembered_permissions(const QString& path,
 }
 
 PermissionBroker::PermissionBroker(QWebEngineProfile* profile, QWidget* window,
-                                   const QString& remembered_file)
-    : QObject(profile), window_(window), remembered_file_(remembered_file) {
+                                   const QString& remembered_file, const ServerAddress& address)
+    : QObject(profile), window_(window), address_(address), remembered_file_(remembered_file) {
     setObjectName(QStringLiteral("PermissionBroker"));
     if (!remembered_file_.isEmpty())
         for (const QString& entry : load_remembered_permissions(remembered_file_))
@@ -105,7 +105,7 @@ QString PermissionBroker::_key(const QUrl& origin, QWebEnginePage::Feature featu
 
 void PermissionBroker::request(QWebEnginePage* page, const QUrl& origin,
                                QWebEnginePage::Feature feature) {
-    if (!is_web_ui(origin) || permission_name(feature).isEmpty()) {
+    if (!address_.is_web_ui(origin) || permission_name(feature).isEmpty()) {
         page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
         return;
     }

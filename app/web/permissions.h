@@ -19,6 +19,8 @@ class QWidget;
 
 namespace ovelle {
 
+class ServerAddress;
+
 // The word the remembered file uses for a feature the user is asked about; empty for the
 // features that are always denied (geolocation, mouse lock).
 QString permission_name(QWebEnginePage::Feature feature);
@@ -41,7 +43,9 @@ class PermissionBroker : public QObject {
 
 public:
     // `remembered_file` is empty for an off-the-record profile, whose answers stay in memory.
-    PermissionBroker(QWebEngineProfile* profile, QWidget* window, const QString& remembered_file);
+    // Only the web UI at `address` is asked about.
+    PermissionBroker(QWebEngineProfile* profile, QWidget* window, const QString& remembered_file,
+                     const ServerAddress& address);
     ~PermissionBroker() override;
 
     static PermissionBroker* of(QWebEngineProfile* profile);
@@ -63,6 +67,7 @@ private:
     void _answered(bool allowed);
 
     QWidget* window_;
+    const ServerAddress& address_;
     QString remembered_file_;
     QHash<QString, bool> answers_;  // this run's answers, by _key
     std::deque<Pending> pending_;

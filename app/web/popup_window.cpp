@@ -10,10 +10,11 @@
 
 namespace ovelle {
 
-PopupWindow::PopupWindow(QWebEngineProfile* profile, QWidget* opener_view)
+PopupWindow::PopupWindow(QWebEngineProfile* profile, const ServerAddress& address,
+                         QWidget* opener_view)
     : QWidget(opener_view, Qt::Window),
       view_(new QWebEngineView(this)),
-      page_(new WebPage(profile, view_)) {
+      page_(new WebPage(profile, address, view_)) {
     setObjectName("PopupWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     view_->setObjectName("PopupView");

@@ -10,6 +10,7 @@ class QWebEngineView;
 
 namespace ovelle {
 
+class ServerAddress;
 class WebPage;
 
 class PopupWindow : public QWidget {
@@ -17,7 +18,7 @@ class PopupWindow : public QWidget {
 
 public:
     // A child of the opener's view: it goes with that view, before the view's profile.
-    PopupWindow(QWebEngineProfile* profile, QWidget* opener_view);
+    PopupWindow(QWebEngineProfile* profile, const ServerAddress& address, QWidget* opener_view);
     ~PopupWindow() override;
 
     WebPage* page() const { return page_; }

@@ -13,7 +13,8 @@
 
 namespace ovelle {
 
-void configure_web_profile(QWebEngineProfile* profile, QWidget* window, TrayNotices* notices) {
+void configure_web_profile(QWebEngineProfile* profile, QWidget* window, TrayNotices* notices,
+                           const ServerAddress& address) {
     QWebEngineSettings* settings = profile->settings();
     // Copy buttons use navigator.clipboard.writeText; reading the clipboard stays off.
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
@@ -36,7 +37,7 @@ void configure_web_profile(QWebEngineProfile* profile, QWidget* window, TrayNoti
         profile->isOffTheRecord()
             ? QString()
             : QDir(paths().WEB_PROFILE_DIR).filePath(QStringLiteral("remembered_permissions"));
-    new PermissionBroker(profile, window, remembered);
+    new PermissionBroker(profile, window, remembered, address);
 }
 
 }  // namespace ovelle

@@ -10,7 +10,7 @@
 #include "app/storage/paths.h"
 #include "app/web/server_request.h"
 #include "app/web/view_visibility.h"
-#include "app/web/web_ui.h"
+#include "app/storage/server_address.h"
 
 namespace ovelle {
 
@@ -104,8 +104,8 @@ int probe_interval_ms(qint64 waited_ms) {
     return waited_ms < FAST_PROBING_MS ? FAST_PROBE_INTERVAL_MS : SLOW_PROBE_INTERVAL_MS;
 }
 
-ServerWaiter::ServerWaiter(QWebEngineView* view)
-    : QObject(view), view_(view), visibility_(new ViewVisibility(view)) {
+ServerWaiter::ServerWaiter(QWebEngineView* view, const ServerAddress& address)
+    : QObject(view), view_(view), address_(address), visibility_(new ViewVisibility(view)) {
     connect(&finder_, &WebUiFinder::found, this, &ServerWaiter::offer_found);
     timer_.setSingleShot(true);
     connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
@@ -134,7 +134,7 @@ void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
             }
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (is_web_ui(info.url()) &&
+            if (address_.is_web_ui(info.url()) &&
                 is_connection_failure(info.errorDomain(), info.errorCode())) {
                 if (!waiting_ || info.url() != target_) {
                     target_ = info.url();
@@ -202,7 +202,7 @@ void ServerWaiter::send_probe() {
     if (!waiting_ || retrying_ || probe_) return;
     if (!network_) network_ = direct_network(this);
     probe_ = network_->head(server_request(target_, PROBE_TIMEOUT_MS));
-    finder_.look(local_web_ui_candidates());
+    finder_.look(local_web_ui_candidates(address_.url()));
     ++probes_sent_;
     connect(probe_, &QNetworkReply::finished, this, &ServerWaiter::probe_finished);
 }

@@ -19,6 +19,8 @@ class QWebEngineView;
 
 namespace ovelle {
 
+class ServerAddress;
+
 // The page shown in place of the engine's error page: plain HTML in the system's light or dark
 // colours, no remote resources, and no script but the Retry Now button's. It names `address`
 // and, when another local address answers as Open WebUI, offers that one.
@@ -45,7 +47,8 @@ class ServerWaiter : public QObject {
     Q_OBJECT
 
 public:
-    explicit ServerWaiter(QWebEngineView* view);
+    // `address` is the web UI's, which must outlive the view.
+    ServerWaiter(QWebEngineView* view, const ServerAddress& address);
     ~ServerWaiter() override;
 
     static ServerWaiter* of(const QWebEngineView* view);
@@ -75,6 +78,7 @@ private:
     void offer_found(const WebUiOffer& offer);
 
     QWebEngineView* view_;
+    const ServerAddress& address_;
     ViewVisibility* visibility_;
     QNetworkAccessManager* network_ = nullptr;  // made at the first probe
     QPointer<QNetworkReply> probe_;

@@ -33,7 +33,8 @@ const char* const PRINTING = "ovellePrinting";
 
 }  // namespace
 
-WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+WebPage::WebPage(QWebEngineProfile* profile, const ServerAddress& address, QObject* parent)
+    : QWebEnginePage(profile, parent), address_(address) {
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::_new_window_requested);
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::_permission_requested);
@@ -43,11 +44,13 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
         this, &QWebEnginePage::fullScreenRequested, this,
         [this](QWebEngineFullScreenRequest request) { handle_full_screen_request(this, request); });
     connect(this, &QWebEnginePage::printRequested, this, &WebPage::_print_requested);
-    update_link_click_script(this);
+    // The script of the web UI in force, before the next document starts.
+    update_link_click_script(this, address_.url());
+    connect(&address_, &ServerAddress::changed, this,
+            [this](const QUrl& web_ui) { update_link_click_script(this, web_ui); });
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
-    if (is_main_frame) update_link_click_script(this);  // before the next document starts
     if (type != NavigationTypeLinkClicked || !is_main_frame)
         return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
     if (ServerWaiter* waiter = ServerWaiter::of(QWebEngineView::forPage(this));
@@ -59,7 +62,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     // are refused without a word.
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        !is_web_ui(this->url()) || is_web_ui(url))
+        !address_.is_web_ui(this->url()) || address_.is_web_ui(url))
         return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
     open_in_desktop_browser(url);
     return false;
@@ -74,14 +77,14 @@ void WebPage::_new_window_requested(QWebEngineNewWindowRequest& request) {
     const QUrl url = request.requestedUrl();
     QWebEngineView* view = QWebEngineView::forPage(this);
     if (request.destination() == QWebEngineNewWindowRequest::InNewDialog && view &&
-        is_web_ui(this->url())) {
+        address_.is_web_ui(this->url())) {
         // A popup with window features keeps its opener, as a sign-in popup needs.
-        auto* popup = new PopupWindow(profile(), view);
+        auto* popup = new PopupWindow(profile(), address_, view);
         request.openIn(popup->page());
         popup->show();
         return;
     }
-    if (is_web_ui(url)) {
+    if (address_.is_web_ui(url)) {
         // The window has one view per session: the web UI's own new windows open in it.
         setUrl(url);
         return;

@@ -9,11 +9,16 @@ class QWebEngineNewWindowRequest;
 
 namespace ovelle {
 
+class ServerAddress;
+
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    // `address` is the web UI's, which must outlive the page.
+    WebPage(QWebEngineProfile* profile, const ServerAddress& address, QObject* parent = nullptr);
+
+    const ServerAddress& server_address() const { return address_; }
 
     // Every action but Stop while the page is being printed to a PDF: the engine crashes when
     // a page stops then, and the print ends by itself.
@@ -27,6 +32,8 @@ private:
     void _permission_requested(const QUrl& origin, Feature feature);
     void _permission_request_canceled(const QUrl& origin, Feature feature);
     void _print_requested();
+
+    const ServerAddress& address_;
 };
 
 }  // namespace ovelle

@@ -4,8 +4,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 
-#include "app/storage/paths.h"
-
 namespace ovelle {
 
 namespace {
@@ -16,31 +14,7 @@ bool is_outside_address(const QUrl& url) {
            scheme == QLatin1String("mailto");
 }
 
-QUrl& address_in_force() {
-    static QUrl address(WEBUI_URL);
-    return address;
-}
-
 }  // namespace
-
-int default_port(const QUrl& url) {
-    return url.scheme().toLower() == QLatin1String("https") ? 443 : 80;
-}
-
-QUrl web_ui_url() {
-    return address_in_force();
-}
-
-void set_web_ui_url(const QUrl& url) {
-    address_in_force() = url;
-}
-
-bool is_web_ui(const QUrl& url) {
-    const QUrl& web_ui = address_in_force();
-    return url.scheme().toLower() == web_ui.scheme() &&
-           url.host().toLower() == web_ui.host().toLower() &&
-           url.port(default_port(url)) == web_ui.port(default_port(web_ui));
-}
 
 bool open_in_desktop_browser(const QUrl& url) {
     if (!url.isValid() || !is_outside_address(url)) return false;

@@ -6,7 +6,7 @@
 #include <QNetworkReply>
 
 #include "app/web/server_request.h"
-#include "app/web/web_ui.h"
+#include "app/storage/server_address.h"
 
 namespace ovelle {
 
@@ -18,11 +18,11 @@ constexpr qint64 MAX_CONFIG_BYTES = 1 << 20;
 
 }  // namespace
 
-QList<QUrl> local_web_ui_candidates() {
+QList<QUrl> local_web_ui_candidates(const QUrl& in_force) {
     QList<QUrl> candidates;
     for (const char* address : {"http://127.0.0.1:8080/", "http://127.0.0.1:3000/"}) {
         const QUrl url(QString::fromLatin1(address));
-        if (!is_web_ui(url)) candidates << url;
+        if (!is_web_ui(url, in_force)) candidates << url;
     }
     return candidates;
 }

@@ -20,8 +20,8 @@ struct WebUiOffer {
     QString version;  // likewise
 };
 
-// Open WebUI's usual local addresses (loopback only) other than the web UI in force.
-QList<QUrl> local_web_ui_candidates();
+// Open WebUI's usual local addresses (loopback only) other than the web UI at `in_force`.
+QList<QUrl> local_web_ui_candidates(const QUrl& in_force);
 
 // The name and version in a GET /api/config answer when it is Open WebUI's: a JSON object
 // whose status is true and whose name and version are texts.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -16,7 +17,8 @@
 
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
-#include "app/storage/settings_file.h"
+#include "app/storage/settings_store.h"
+#include "app/storage/zoom_setting.h"
 #include "app/storage/tree_removal.h"
 #include "app/web/browser_view.h"
 #include "app/web/default_profile_folder.h"
@@ -25,8 +27,6 @@
 #include "app/web/popup_window.h"
 #include "app/web/profile_policy.h"
 #include "app/web/waiting_page.h"
-#include "app/web/web_ui.h"
-#include "app/window/zoom.h"
 
 namespace ovelle {
 
@@ -79,10 +79,12 @@ bool is_address(const QUrl& url) {
 
 }  // namespace
 
-BrowserSessions::BrowserSessions(SettingsMapping& settings, QWidget* window, TrayNotices* notices,
-                                 QWidget* browser_page)
-    : QObject(window), settings_(settings), window_(window), notices_(notices) {
-    zoom_factor_ = stored_zoom_factor(settings_);
+BrowserSessions::BrowserSessions(SettingsStore& store, const ServerAddress& address,
+                                 QWidget* window, TrayNotices* notices, QWidget* browser_page)
+    : QObject(window), store_(store), address_(address), window_(window), notices_(notices) {
+    zoom_factor_ = stored_zoom_factor(store_.mapping());
+    connect(&store_, &SettingsStore::changed, this, &BrowserSessions::_setting_changed);
+    connect(&address_, &ServerAddress::changed, this, &BrowserSessions::_address_changed);
     std::optional<QString> problem;
     persistent_profile_ = _create_persistent_profile(&problem);
     if (!persistent_profile_) {
@@ -142,11 +144,11 @@ QWebEngineProfile* BrowserSessions::_create_private_profile() {
 }
 
 void BrowserSessions::_configure_profile(QWebEngineProfile* profile) {
-    configure_web_profile(profile, window_, notices_);
+    configure_web_profile(profile, window_, notices_, address_);
 }
 
 BrowserView* BrowserSessions::_make_view(QWebEngineProfile* profile, const QString& object_name) {
-    auto* view = new BrowserView(profile, object_name);
+    auto* view = new BrowserView(profile, address_, object_name);
     view->setZoomFactor(zoom_factor_);
     connect(view, &BrowserView::zoom_step_requested, this, &BrowserSessions::zoom_step_requested);
     connect(ServerWaiter::of(view), &ServerWaiter::offer_taken, this,
@@ -159,14 +161,14 @@ QWebEngineView* BrowserSessions::active_browser() const {
 }
 
 bool BrowserSessions::persistent_in_force() const {
-    return session_setting(settings_) && persistent_profile_;
+    return session_setting(store_.mapping()) && persistent_profile_;
 }
 
 void BrowserSessions::show_initial_view() {
     QWebEngineView* view = persistent_in_force() ? static_cast<QWebEngineView*>(persistent_browser_)
                                                  : private_browser_;
     browser_stack_->setCurrentWidget(view);
-    view->setUrl(web_ui_url());
+    view->setUrl(address_.url());
 }
 
 void BrowserSessions::ensure_private_browser() {
@@ -193,7 +195,7 @@ void BrowserSessions::show_session(bool persistent, const QUrl& address) {
     if (is_address(address)) {
         target->setUrl(address);
     } else if (target->url().isEmpty()) {
-        target->setUrl(web_ui_url());
+        target->setUrl(address_.url());
     }
 }
 
@@ -207,7 +209,16 @@ void BrowserSessions::stop() {
     }
 }
 
-void BrowserSessions::set_zoom_factor(double factor) {
+void BrowserSessions::_setting_changed(const QString& key) {
+    if (key == QLatin1String(ZOOM_KEY)) _set_zoom_factor(stored_zoom_factor(store_.mapping()));
+}
+
+void BrowserSessions::_address_changed(const QUrl& address) {
+    // The view shown goes there now; the other one the next time it is shown.
+    if (QWebEngineView* view = active_browser(); view && !rebuilding_) view->setUrl(address);
+}
+
+void BrowserSessions::_set_zoom_factor(double factor) {
     zoom_factor_ = factor;
     for (QWebEngineView* view : {static_cast<QWebEngineView*>(persistent_browser_),
                                  static_cast<QWebEngineView*>(private_browser_)})
@@ -239,7 +250,7 @@ void BrowserSessions::_destroy_persistent_browser() {
 }
 
 void BrowserSessions::_show_view_for_session_setting() {
-    const bool persistent = session_setting(settings_);
+    const bool persistent = session_setting(store_.mapping());
     if (!persistent) ensure_private_browser();
     browser_stack_->setCurrentWidget(persistent ? static_cast<QWebEngineView*>(persistent_browser_)
                                                 : private_browser_);
@@ -260,12 +271,13 @@ std::optional<QString> BrowserSessions::clear_persistent_data(const QUrl& addres
     // over whatever directory remains.
     persistent_profile_ = _create_persistent_profile(nullptr);
     _attach_persistent_view();
-    persistent_browser_->setUrl(is_address(address) ? address : web_ui_url());
+    persistent_browser_->setUrl(is_address(address) ? address : address_.url());
     _show_view_for_session_setting();
     return failure;
 }
 
 BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
+    const QScopedValueRollback rebuilding(rebuilding_, true);
     ensure_private_browser();
     PdfPrintJob::finish_under(private_browser_);
     private_browser_->stop();
@@ -277,25 +289,21 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
         outcome.failure =
             QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);
     } else {
-        settings_ = default_settings();
-        set_web_ui_url(server_address(settings_));
+        store_.reset_to_defaults();  // the address in force and the zoom follow
         outcome.settings_reset = true;
         outcome.failure = make_profile_directories();
-        if (!outcome.failure) outcome.failure = save_settings(settings_);
+        if (!outcome.failure) outcome.failure = store_.save();
     }
-    // The new views show the level the settings hold now.
-    zoom_factor_ = stored_zoom_factor(settings_);
     persistent_profile_ = _create_persistent_profile(nullptr);
     _attach_persistent_view();
-    set_zoom_factor(zoom_factor_);
-    persistent_browser_->setUrl(web_ui_url());
+    persistent_browser_->setUrl(address_.url());
     if (outcome.failure) {
         // Leave a working window that agrees with whatever the settings now hold.
-        if (private_browser_->url().isEmpty()) private_browser_->setUrl(web_ui_url());
+        if (private_browser_->url().isEmpty()) private_browser_->setUrl(address_.url());
         _show_view_for_session_setting();
         return outcome;
     }
-    private_browser_->setUrl(web_ui_url());
+    private_browser_->setUrl(address_.url());
     browser_stack_->setCurrentWidget(persistent_browser_);
     remove_tree(retired);  // nothing there is no error
     return outcome;

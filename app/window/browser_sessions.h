@@ -8,8 +8,6 @@
 
 #include <optional>
 
-#include "app/storage/settings_mapping.h"
-
 class QStackedWidget;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -18,6 +16,8 @@ class QWidget;
 namespace ovelle {
 
 class BrowserView;
+class ServerAddress;
+class SettingsStore;
 class TrayNotices;
 
 class BrowserSessions : public QObject {
@@ -25,11 +25,12 @@ class BrowserSessions : public QObject {
 
 public:
     // Makes the persistent profile, and the off-the-record one when its view is shown first,
-    // with their views in a stack added to `browser_page`'s layout. `settings` is the window's
-    // mapping: the session setting and the zoom level are read from it, and Reset puts the
-    // defaults there. `window` is where permission questions are asked.
-    BrowserSessions(SettingsMapping& settings, QWidget* window, TrayNotices* notices,
-                    QWidget* browser_page);
+    // with their views in a stack added to `browser_page`'s layout. The session setting and
+    // the zoom level are read from `store`, whose zoom changes the views follow, and Reset puts
+    // the defaults there. The view shown follows `address`. `window` is where permission
+    // questions are asked.
+    BrowserSessions(SettingsStore& store, const ServerAddress& address, QWidget* window,
+                    TrayNotices* notices, QWidget* browser_page);
     // Pages, then views, then profiles; Qt's parent chain would destroy the profiles first.
     ~BrowserSessions() override;
 
@@ -59,8 +60,6 @@ public:
 
     // Stops both views, as Exit does.
     void stop();
-    // Both views show this level, and so does every view made later.
-    void set_zoom_factor(double factor);
 
     // Replaces the persistent profile, page and view with new ones over an emptied
     // data/web_profile, loading `address` there. The window always ends with a working
@@ -95,8 +94,13 @@ private:
     // that order, at once.
     void _destroy_persistent_browser();
     void _show_view_for_session_setting();
+    // Both views show this level, and so does every view made later.
+    void _set_zoom_factor(double factor);
+    void _setting_changed(const QString& key);
+    void _address_changed(const QUrl& address);
 
-    SettingsMapping& settings_;
+    SettingsStore& store_;
+    const ServerAddress& address_;
     QWidget* window_;
     TrayNotices* notices_;
     QStackedWidget* browser_stack_ = nullptr;
@@ -106,6 +110,7 @@ private:
     BrowserView* private_browser_ = nullptr;
     std::optional<QString> startup_problem_;
     double zoom_factor_ = 1.0;
+    bool rebuilding_ = false;  // Reset loads the address it puts in force itself
 };
 
 }  // namespace ovelle

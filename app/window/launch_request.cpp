@@ -6,9 +6,7 @@ namespace ovelle {
 
 QUrl chat_address(const QUrl& base, const LaunchRequest& request) {
     using Action = LaunchRequest::Action;
-    if (request.action != Action::new_chat && request.action != Action::ask &&
-        request.action != Action::temporary_chat)
-        return {};
+    if (!request.opens_chat()) return {};
     // "/" without a chat id is a new chat; the query asks the web UI for more.
     QUrl address = base.resolved(QUrl(QStringLiteral("/")));
     if (request.action == Action::ask) {

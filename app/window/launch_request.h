@@ -12,6 +12,12 @@ struct LaunchRequest {
     Action action = Action::show;
     QString text;  // the question, for `ask` only
 
+    // A new chat, a question or a chat that is not saved: the view shown loads a chat.
+    bool opens_chat() const {
+        return action == Action::new_chat || action == Action::ask ||
+               action == Action::temporary_chat;
+    }
+
     bool operator==(const LaunchRequest& other) const {
         return action == other.action && text == other.text;
     }

@@ -15,15 +15,17 @@ namespace ovelle {
 
 namespace {
 
-bool is_off_site(const QUrl& url) {
+bool is_off_site(const QUrl& url, const ServerAddress& address) {
     const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !is_web_ui(url);
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !address.is_web_ui(url);
 }
 
 }  // namespace
 
-OffSiteBar::OffSiteBar(BrowserSessions* sessions, QWidget* browser_page)
-    : QFrame(browser_page), sessions_(sessions) {
+OffSiteBar::OffSiteBar(BrowserSessions* sessions, const ServerAddress& address,
+                       QWidget* browser_page)
+    : QFrame(browser_page), sessions_(sessions), address_(address) {
     setObjectName("OffSiteBar");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
@@ -41,7 +43,7 @@ OffSiteBar::OffSiteBar(BrowserSessions* sessions, QWidget* browser_page)
     static_cast<QBoxLayout*>(browser_page->layout())->insertWidget(0, this);
 
     connect(back_button, &QPushButton::clicked, this, [this] {
-        if (QWebEngineView* view = sessions_->active_browser()) view->setUrl(web_ui_url());
+        if (QWebEngineView* view = sessions_->active_browser()) view->setUrl(address_.url());
     });
     connect(browser_button, &QPushButton::clicked, this, [this] {
         if (QWebEngineView* view = sessions_->active_browser())
@@ -62,7 +64,7 @@ void OffSiteBar::_follow_current_view() {
 void OffSiteBar::_update() {
     QWebEngineView* view = sessions_->active_browser();
     const QUrl url = view ? view->url() : QUrl();
-    if (!is_off_site(url)) {
+    if (!is_off_site(url, address_)) {
         hide();
         return;
     }

@@ -12,13 +12,15 @@ class QWebEngineView;
 namespace ovelle {
 
 class BrowserSessions;
+class ServerAddress;
 
 class OffSiteBar : public QFrame {
     Q_OBJECT
 
 public:
-    // Put at the top of `browser_page`'s layout; follows the view the sessions show.
-    OffSiteBar(BrowserSessions* sessions, QWidget* browser_page);
+    // Put at the top of `browser_page`'s layout; follows the view the sessions show, and calls
+    // every site but the web UI at `address` another.
+    OffSiteBar(BrowserSessions* sessions, const ServerAddress& address, QWidget* browser_page);
 
     QLabel* text = nullptr;
     QPushButton* back_button = nullptr;
@@ -29,6 +31,7 @@ private:
     void _update();
 
     BrowserSessions* sessions_;
+    const ServerAddress& address_;
     QMetaObject::Connection url_changed_;
 };
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,16 +18,17 @@
 #include <utility>
 
 #include "app/storage/paths.h"
-#include "app/storage/server_address.h"
 #include "app/storage/settings_file.h"
-#include "app/storage/themes.h"
 #include "app/web/notifications.h"
-#include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/launch_actions.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/page_focus.h"
-#include "app/window/settings_page.h"
+#include "app/window/session_actions.h"
+#include "app/window/settings/server_panel.h"
+#include "app/window/settings/settings_page.h"
+#include "app/window/settings_messages.h"
 #include "app/window/tray_presence.h"
 
 namespace ovelle {
@@ -39,12 +39,16 @@ void OvelleWindow::set_finish_delay(std::chrono::milliseconds delay) {
     finish_delay_ = delay;
 }
 
-OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
-    pictures_loading_ = std::async(std::launch::async, load_window_pictures);
+OvelleWindow::OvelleWindow(QApplication* application)
+    : QMainWindow(nullptr),
+      pictures_loading_(std::async(std::launch::async, load_window_pictures)),
+      store_(load_settings()),
+      address_(store_),
+      themes_(application, store_),
+      settings(store_.mapping()),
+      current_theme(themes_.current()),
+      start_at_login_(QCoreApplication::applicationFilePath()) {
     app = application;
-    settings = load_settings();
-    set_web_ui_url(server_address(settings));
-    current_theme = _saved_theme_path();
     available_update.reset();
     _force_exit = false;
     setWindowTitle(APP_NAME);
@@ -58,6 +62,12 @@ OvelleWindow::OvelleWindow(QApplication* application) : QMainWindow(nullptr) {
         },
         [this] { restore_from_tray(); });
     _build_ui();
+    session_actions_ = new SessionActions(this, *sessions_, store_, themes_);
+    connect(session_actions_, &SessionActions::running_changed, this,
+            &OvelleWindow::_data_action_running);
+    connect(session_actions_, &SessionActions::session_shown, this,
+            &OvelleWindow::_update_session_controls);
+    launch_actions_ = new LaunchActions(*this, address_);
     update_check_ = new UpdateCheck(this);
     connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
@@ -108,7 +118,7 @@ void OvelleWindow::_finish_construction() {
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {
     if (settings_page) return settings_page;
-    settings_page = new SettingsPage(std::exchange(pictures_.project_card, QImage()));
+    settings_page = new SettingsPage(std::exchange(pictures_.project_card, QImage()), address_);
     const std::pair<void (SettingsPage::*)(), void (OvelleWindow::*)()> wiring[] = {
         {&SettingsPage::theme_chosen, &OvelleWindow::apply_selected_theme},
         {&SettingsPage::session_toggle_clicked, &OvelleWindow::toggle_browser_session_persistence},
@@ -122,8 +132,9 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
     connect(settings_page, &SettingsPage::start_at_login_clicked, this,
             &OvelleWindow::set_start_at_login);
-    _wire_server_panel();
-    _populate_theme_combo();
+    connect(settings_page->server_panel, &ServerPanel::address_chosen, this,
+            &OvelleWindow::_use_server_address);
+    themes_.set_selector(settings_page);
     _update_session_controls();
     pages->addWidget(settings_page);
     // Polished now, with the theme in force, so that its first opening costs nothing more.
@@ -152,7 +163,7 @@ void OvelleWindow::_build_ui() {
     brand_icon->setAlignment(Qt::AlignCenter);
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
     title->setObjectName("AppTitle");
-    auto* subtitle = new QLabel(QStringLiteral("Virtual Assistant 2.0.1"), nav_bar);
+    auto* subtitle = new QLabel(QStringLiteral("Virtual Assistant ") + APP_VERSION, nav_bar);
     subtitle->setObjectName("AppSubtitle");
     nav_layout->addWidget(brand_icon);
     nav_layout->addWidget(title);
@@ -178,11 +189,11 @@ void OvelleWindow::_build_ui() {
     browser_layout->setContentsMargins(0, 0, 0, 0);
     browser_layout->setSpacing(0);
     // The profiles first: the engine starts while the pictures are still being decoded.
-    sessions_ = new BrowserSessions(settings, this, tray_notices_, browser_page);
+    sessions_ = new BrowserSessions(store_, address_, this, tray_notices_, browser_page);
     connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
     connect(sessions_, &BrowserSessions::server_address_chosen, this,
             &OvelleWindow::_use_server_address);
-    off_site_bar = new OffSiteBar(sessions_, browser_page);
+    off_site_bar = new OffSiteBar(sessions_, address_, browser_page);
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
     pictures_ = pictures_loading_.get();
@@ -277,11 +288,7 @@ QWebEngineView* OvelleWindow::active_browser() const {
 
 void OvelleWindow::refresh_page() {
     if (QWebEngineView* view = active_browser()) view->reload();
-    _populate_theme_combo();
-    if (QFileInfo::exists(current_theme)) {
-        const QString text = load_stylesheet(current_theme);
-        if (!text.isEmpty()) app->setStyleSheet(text);
-    }
+    themes_.reload();
 }
 
 void OvelleWindow::open_settings() {
@@ -289,7 +296,6 @@ void OvelleWindow::open_settings() {
     _populate_theme_combo();
     _update_session_controls();
     _show_start_at_login_state();
-    _show_server_address();
     bring_to_front(pages, settings_page, settings_page->back_button);  // the keys start at Back
 }
 
@@ -304,22 +310,6 @@ void OvelleWindow::open_project_website() {
 
 void OvelleWindow::_warn(const QString& title, const QString& text) {
     QMessageBox::warning(this, title, text);
-}
-
-bool OvelleWindow::_save_settings_or_warn() {
-    const auto problem = save_settings(settings);
-    if (!problem) return true;
-    _warn(QStringLiteral("Settings Not Saved"),
-          QStringLiteral("Ovelle could not save its settings.\n\n%1").arg(*problem));
-    return false;
-}
-
-bool OvelleWindow::_store_setting(const char* key, json::Value value) {
-    const SettingsMapping before = settings;
-    settings.set(key, std::move(value));
-    if (_save_settings_or_warn()) return true;
-    settings = before;
-    return false;
 }
 
 void OvelleWindow::check_for_updates() {
@@ -341,6 +331,93 @@ void OvelleWindow::_handle_update_check_result(const UpdateCheckResult& result) 
 
 void OvelleWindow::install_available_update() {
     QDesktopServices::openUrl(QUrl(PROJECT_URL));
+}
+
+// Clear and Reset: the buttons that would start another action or leave the settings page
+// wait, and so do the chats asked for meanwhile.
+void OvelleWindow::_data_action_running(bool running) {
+    for (QPushButton* button : {refresh_button, settings_button, exit_button})
+        button->setEnabled(!running);
+    if (settings_page) settings_page->set_actions_enabled(!running);
+    launch_actions_->set_held(running);
+}
+
+void OvelleWindow::toggle_browser_session_persistence() {
+    session_actions_->toggle_persistence();
+}
+
+void OvelleWindow::clear_browser_profile_data() {
+    session_actions_->clear_browser_data();
+}
+
+void OvelleWindow::reset_all_data() {
+    session_actions_->reset_all_data();
+}
+
+bool OvelleWindow::_confirm_destructive_action(const QString& title, const QString& message,
+                                               const QString& confirm_text) {
+    return session_actions_->confirm_destructive_action(title, message, confirm_text);
+}
+
+void OvelleWindow::_update_session_controls() {
+    // The settings page shows the session once it is built.
+    if (settings_page) settings_page->show_session_state(sessions_->persistent_in_force());
+}
+
+QString OvelleWindow::_saved_theme_path() const {
+    return themes_.saved_theme_path();
+}
+
+void OvelleWindow::_populate_theme_combo() {
+    themes_.fill_selector();
+}
+
+void OvelleWindow::apply_selected_theme() {
+    if (!settings_page) return;
+    if (const auto problem = themes_.choose(settings_page->chosen_theme()))
+        warn_settings_not_saved(this, *problem);
+}
+
+void OvelleWindow::apply_server_address() {
+    _ensure_settings_page()->server_panel->apply();
+}
+
+void OvelleWindow::use_default_server_address() {
+    _ensure_settings_page()->server_panel->use_default();
+}
+
+bool OvelleWindow::_use_server_address(const QUrl& address) {
+    const bool in_force = address == address_.url();
+    if (const auto problem = store_.change(
+            [&](SettingsMapping& mapping) { set_server_address(mapping, address); })) {
+        warn_settings_not_saved(this, *problem);
+        return false;  // memory and disk agree, and nothing switched
+    }
+    // A new address reaches the views through its signal; the one in force loads again.
+    if (QWebEngineView* view = active_browser(); view && in_force) view->setUrl(address);
+    return true;
+}
+
+void OvelleWindow::carry_out(const LaunchRequest& request) {
+    launch_actions_->carry_out(request);
+}
+
+void OvelleWindow::show_quick_ask() {
+    launch_actions_->show_quick_ask();
+}
+
+QuickAskWindow* OvelleWindow::quick_ask() const {
+    return launch_actions_->quick_ask();
+}
+
+void OvelleWindow::_show_start_at_login_state() {
+    if (settings_page) settings_page->show_start_at_login(start_at_login_.enabled());
+}
+
+void OvelleWindow::set_start_at_login(bool on) {
+    if (const auto problem = start_at_login_.set_enabled(on))
+        _warn(QStringLiteral("Start At Login"), *problem);
+    _show_start_at_login_state();  // after a failure, the switch goes back
 }
 
 }  // namespace ovelle

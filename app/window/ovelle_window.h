@@ -1,6 +1,7 @@
 // The main window: the frame with its nav bar, the tray icon, the keys and the deferred steps
-// of start-up, and the wiring between the collaborators that do the work (the browser sessions,
-// the settings page, the update check).
+// of start-up, and the wiring between the collaborators that do the work. The state has one
+// owner each: the settings store, the server address, the theme switcher; the browser
+// sessions, the session and launch actions, the settings page and the update check act on it.
 #pragma once
 
 #include <QMainWindow>
@@ -9,13 +10,14 @@
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <optional>
-#include <vector>
 
-#include "app/storage/settings_mapping.h"
+#include "app/storage/server_address.h"
+#include "app/storage/settings_store.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"
+#include "app/window/settings/start_at_login.h"
+#include "app/window/theme_switcher.h"
 #include "app/window/update_check.h"
 #include "app/window/window_pictures.h"
 #include "updater/update_info.h"
@@ -31,7 +33,9 @@ namespace ovelle {
 
 class BrowserSessions;
 class FindBar;
+class LaunchActions;
 class OffSiteBar;
+class SessionActions;
 class SettingsPage;
 class TrayNotices;
 class TrayPresence;
@@ -39,6 +43,14 @@ class ZoomIndicator;
 
 class OvelleWindow : public QMainWindow {
     Q_OBJECT
+
+    // Decoding the pictures takes longer than building the widgets; it overlaps with the
+    // start of the web engine instead, so it starts before anything else.
+    std::future<WindowPictures> pictures_loading_;
+    // The owners of the window's state, made first: the public names below refer to them.
+    SettingsStore store_;
+    ServerAddress address_;
+    ThemeSwitcher themes_;
 
 public:
     explicit OvelleWindow(QApplication* app);
@@ -82,9 +94,9 @@ public:
     // A start's request, the quick-ask window and the start at login.
     void carry_out(const ovelle::LaunchRequest& request);
     void show_quick_ask();
-    QuickAskWindow* quick_ask() const { return quick_ask_.get(); }
+    QuickAskWindow* quick_ask() const;
     void set_start_at_login(bool on);
-    // The server address (server_address_actions.cpp).
+    // The Server panel's Apply and Use Default.
     void apply_server_address();
     void use_default_server_address();
 
@@ -94,13 +106,18 @@ public:
     void install_available_update();
 
     // The collaborators.
+    SettingsStore* settings_store() { return &store_; }
+    const ServerAddress* server_address() const { return &address_; }
+    ThemeSwitcher* themes() { return &themes_; }
     BrowserSessions* sessions() const { return sessions_; }
     UpdateCheck* update_check() const { return update_check_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
 
     QApplication* app = nullptr;
-    SettingsMapping settings;
-    QString current_theme;
+    // The settings in memory, as the store holds them; every change goes through the store.
+    const SettingsMapping& settings;
+    // The theme in force, as the theme switcher holds it.
+    const QString& current_theme;
     std::optional<updater::UpdateInfo> available_update;
     bool _force_exit = false;
     QSystemTrayIcon* tray_icon = nullptr;
@@ -124,11 +141,8 @@ protected:
 
 private:
     static constexpr std::chrono::milliseconds FINISH_DELAY{700};  // the tray icon within a second
-    static std::chrono::milliseconds finish_delay_;
     static constexpr int AFTER_LOAD_MS = 100;
-
-    // Holds the user's input back while Clear or Reset takes the window's session apart.
-    class DataActionInProgress;
+    static std::chrono::milliseconds finish_delay_;
 
     void _build_ui();
     void _schedule_finish_construction();
@@ -140,12 +154,12 @@ private:
     void _setup_tray_when_a_host_comes();
     void _tray_activated(QSystemTrayIcon::ActivationReason reason);
     void _setup_window_keys();
+    // While Clear or Reset runs, the buttons that start or follow a data action take no clicks.
+    void _data_action_running(bool running);
 
     void _update_session_controls();
-    // Stores `address` as the server address, puts it in force and loads it in the view shown.
+    // Stores `address` as the server address, which puts it in force; the view shown loads it.
     bool _use_server_address(const QUrl& address);
-    void _wire_server_panel();
-    void _show_server_address();
     bool _confirm_destructive_action(const QString& title, const QString& message,
                                      const QString& confirm_text);
     QString _saved_theme_path() const;
@@ -158,29 +172,19 @@ private:
     // Saves the level first; a failed save warns and keeps the old one.
     void _set_zoom(double factor);
 
-    // Saves the settings; on failure tells the user which file failed and why.
-    bool _save_settings_or_warn();
-    // Sets one key and saves; a failed save warns and puts the mapping back as it was, so
-    // memory and disk agree.
-    bool _store_setting(const char* key, json::Value value);
     void _warn(const QString& title, const QString& text);
 
     BrowserSessions* sessions_ = nullptr;
+    SessionActions* session_actions_ = nullptr;
+    LaunchActions* launch_actions_ = nullptr;
+    StartAtLogin start_at_login_;
     UpdateCheck* update_check_ = nullptr;
     // Tells the user of download outcomes and shows web notifications.
     TrayNotices* tray_notices_ = nullptr;
     // Until the icon exists: no tray call may come before a host does.
     TrayPresence* tray_presence_ = nullptr;
-    // Decoding the pictures takes longer than building the widgets; it overlaps with the
-    // start of the web engine instead.
-    std::future<WindowPictures> pictures_loading_;
     WindowPictures pictures_;
     bool construction_finished_ = false;
-    std::unique_ptr<QuickAskWindow> quick_ask_;  // made at its first use
-    // Pages asked for while Clear or Reset runs, carried out once it is done: until then the
-    // view shown is one that the action is about to replace.
-    std::vector<LaunchRequest> held_requests_;
-    bool data_action_running_ = false;
 };
 
 }  // namespace ovelle

@@ -1,78 +1,67 @@
-// The window's side of the browser sessions: the session toggle, Clear Browser Data and Reset
-// To Default with their confirmations and outcomes, and the session panel.
-#include <QApplication>
+#include "app/window/session_actions.h"
+
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QWebEngineView>
 
-#include <utility>
+#include <optional>
 
 #include "app/storage/paths.h"
-#include "app/storage/themes.h"
+#include "app/storage/settings_store.h"
 #include "app/window/browser_sessions.h"
-#include "app/window/ovelle_window.h"
-#include "app/window/settings_page.h"
+#include "app/window/settings_messages.h"
+#include "app/window/theme_switcher.h"
 
 namespace ovelle {
 
-// While it lives, the buttons that start or follow a data action take no clicks. The events
-// the engine needs run meanwhile without user input, which waits until the action is done.
-class OvelleWindow::DataActionInProgress {
+// While it lives, a data action runs.
+class SessionActions::Running {
 public:
-    explicit DataActionInProgress(OvelleWindow& window) : window_(window) {
-        enable(false);
-        window_.data_action_running_ = true;
+    explicit Running(SessionActions& actions) : actions_(actions) {
+        actions_.running_ = true;
+        emit actions_.running_changed(true);
     }
-    ~DataActionInProgress() {
-        enable(true);
-        window_.data_action_running_ = false;
-        for (const LaunchRequest& request : std::exchange(window_.held_requests_, {}))
-            QTimer::singleShot(0, &window_, [w = &window_, request] { w->carry_out(request); });
+    ~Running() {
+        actions_.running_ = false;
+        emit actions_.running_changed(false);
     }
 
 private:
-    void enable(bool enabled) {
-        for (QPushButton* button :
-             {window_.refresh_button, window_.settings_button, window_.exit_button})
-            button->setEnabled(enabled);
-        if (window_.settings_page) window_.settings_page->set_actions_enabled(enabled);
-    }
-    OvelleWindow& window_;
+    SessionActions& actions_;
 };
 
-void OvelleWindow::_update_session_controls() {
-    // The settings page shows the session once it is built.
-    if (settings_page) settings_page->show_session_state(sessions_->persistent_in_force());
-}
+SessionActions::SessionActions(QWidget* window, BrowserSessions& sessions, SettingsStore& store,
+                               ThemeSwitcher& themes)
+    : QObject(window), window_(window), sessions_(sessions), store_(store), themes_(themes) {}
 
-void OvelleWindow::toggle_browser_session_persistence() {
+void SessionActions::toggle_persistence() {
     // What the controls show: without a persistent profile, "Enable" asks for one.
-    const bool next = !sessions_->persistent_in_force();
-    QWebEngineView* leaving = active_browser();
+    const bool next = !sessions_.persistent_in_force();
+    QWebEngineView* leaving = sessions_.active_browser();
     const QUrl address = leaving ? leaving->url() : QUrl();
 
     if (next) {
         // Started without a usable profile directory: try once more before switching.
-        if (const auto problem = sessions_->ensure_persistent_browser()) {
-            _warn(QStringLiteral("Browser Profile Unavailable"), *problem);
+        if (const auto problem = sessions_.ensure_persistent_browser()) {
+            QMessageBox::warning(window_, QStringLiteral("Browser Profile Unavailable"), *problem);
             return;
         }
     }
     // Back to a persistent profile that could not be made before: the setting already says
     // so, and a failing save must not leave the panel claiming a session that is not shown.
-    if (session_setting(settings) == next)
-        settings.set(SESSION_KEY, next);
-    else if (!_store_setting(SESSION_KEY, next))
-        return;  // nothing switched, nothing claimed
-
-    sessions_->show_session(next, address);
-    _update_session_controls();
+    if (session_setting(store_.mapping()) != next) {
+        if (const auto problem = store_.set(SESSION_KEY, next)) {
+            warn_settings_not_saved(window_, *problem);
+            return;  // nothing switched, nothing claimed
+        }
+    }
+    sessions_.show_session(next, address);
+    emit session_shown();
 }
 
-bool OvelleWindow::_confirm_destructive_action(const QString& title, const QString& message,
-                                               const QString& confirm_text) {
-    QMessageBox box(this);
+bool SessionActions::confirm_destructive_action(const QString& title, const QString& message,
+                                                const QString& confirm_text) const {
+    QMessageBox box(window_);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
     box.setText(message);
@@ -85,8 +74,8 @@ bool OvelleWindow::_confirm_destructive_action(const QString& title, const QStri
     return box.clickedButton() == confirm;
 }
 
-void OvelleWindow::clear_browser_profile_data() {
-    if (!_confirm_destructive_action(
+void SessionActions::clear_browser_data() {
+    if (!confirm_destructive_action(
             QStringLiteral("Clear Browser Data"),
             QStringLiteral(
                 "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
@@ -98,21 +87,22 @@ void OvelleWindow::clear_browser_profile_data() {
 
     std::optional<QString> failure;
     {
-        const DataActionInProgress busy(*this);
-        QWebEngineView* active = active_browser();
-        failure = sessions_->clear_persistent_data(active ? active->url() : QUrl());
+        const Running running(*this);
+        QWebEngineView* active = sessions_.active_browser();
+        failure = sessions_.clear_persistent_data(active ? active->url() : QUrl());
     }
     if (failure) {
-        _warn(QStringLiteral("Clear Browser Data Failed"),
-              QStringLiteral("The browser data could not be cleared.\n\n") + *failure);
+        QMessageBox::warning(window_, QStringLiteral("Clear Browser Data Failed"),
+                             QStringLiteral("The browser data could not be cleared.\n\n") +
+                                 *failure);
         return;
     }
-    QMessageBox::information(this, QStringLiteral("Browser Data Cleared"),
+    QMessageBox::information(window_, QStringLiteral("Browser Data Cleared"),
                              QStringLiteral("The data/web_profile directory has been reset."));
 }
 
-void OvelleWindow::reset_all_data() {
-    if (!_confirm_destructive_action(
+void SessionActions::reset_all_data() {
+    if (!confirm_destructive_action(
             QStringLiteral("Reset Ovelle To Default"),
             QStringLiteral("Reset all Ovelle local data to default?\n\nThis will clear the entire "
                            "data directory, including application settings, theme selection, "
@@ -124,24 +114,19 @@ void OvelleWindow::reset_all_data() {
 
     BrowserSessions::ResetOutcome outcome;
     {
-        const DataActionInProgress busy(*this);
-        outcome = sessions_->reset_to_default();
-        if (outcome.settings_reset) current_theme = paths().DEFAULT_THEME;
-        if (!outcome.failure) {
-            app->setStyleSheet(load_stylesheet(paths().DEFAULT_THEME));
-            _populate_theme_combo();
-        }
-        _update_session_controls();
-        _show_server_address();
+        const Running running(*this);
+        outcome = sessions_.reset_to_default();
+        if (outcome.settings_reset) themes_.reset_to_default(!outcome.failure);
+        emit session_shown();
     }
     if (outcome.failure) {
-        _warn(QStringLiteral("Reset To Default Failed"),
-              QStringLiteral("Ovelle could not be reset to its default state.\n\n") +
-                  *outcome.failure);
+        QMessageBox::warning(window_, QStringLiteral("Reset To Default Failed"),
+                             QStringLiteral("Ovelle could not be reset to its default state.\n\n") +
+                                 *outcome.failure);
         return;
     }
     QMessageBox::information(
-        this, QStringLiteral("Reset Complete"),
+        window_, QStringLiteral("Reset Complete"),
         QStringLiteral("Ovelle's data directory has been reset to its default state."));
 }
 

@@ -10,7 +10,8 @@
 #include "app/window/browser_sessions.h"
 #include "app/window/find_bar.h"
 #include "app/window/ovelle_window.h"
-#include "app/window/settings_page.h"
+#include "app/window/settings/settings_page.h"
+#include "app/window/settings_messages.h"
 #include "app/window/zoom.h"
 
 namespace ovelle {
@@ -106,10 +107,12 @@ void OvelleWindow::_step_zoom(int direction) {
 }
 
 void OvelleWindow::_set_zoom(double factor) {
-    const double current = stored_zoom_factor(settings);
-    if (factor != current) {
-        if (!_store_setting(ZOOM_KEY, factor)) return;  // the views keep the old level
-        sessions_->set_zoom_factor(factor);
+    // The views follow the stored level.
+    if (factor != stored_zoom_factor(settings)) {
+        if (const auto problem = store_.set(ZOOM_KEY, factor)) {
+            warn_settings_not_saved(this, *problem);
+            return;  // the views keep the old level
+        }
     }
     if (zoom_indicator) zoom_indicator->show_level(factor);
 }

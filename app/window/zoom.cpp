@@ -3,52 +3,12 @@
 #include <QEvent>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace ovelle {
 
 namespace {
-constexpr double EPSILON = 1e-6;
 constexpr int INDICATOR_MS = 1500;
 }  // namespace
-
-const std::vector<double>& zoom_steps() {
-    static const std::vector<double> steps = {0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75, 0.8,
-                                              0.9,  1.0,       1.1, 1.25,      1.5,  1.75,
-                                              2.0,  2.5,       3.0, 4.0,       5.0};
-    return steps;
-}
-
-double zoom_step(double factor, int direction) {
-    const auto& steps = zoom_steps();
-    if (direction > 0) {
-        for (double step : steps)
-            if (step > factor + EPSILON) return step;
-    } else if (direction < 0) {
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-            if (*it < factor - EPSILON) return *it;
-    }
-    return factor;
-}
-
-double stored_zoom_factor(const SettingsMapping& settings) {
-    const json::Value* value = settings.find(ZOOM_KEY);
-    if (!value) return 1.0;
-    double factor = 0.0;
-    if (value->type() == json::Value::Type::Number) {
-        factor = value->as_number();
-    } else if (value->type() == json::Value::Type::Integer) {
-        // Digits of any length; anything longer than "5" is out of range anyway.
-        const std::string& digits = value->integer_text();
-        if (digits.size() > 2) return 1.0;
-        factor = std::strtod(digits.c_str(), nullptr);
-    } else {
-        return 1.0;
-    }
-    if (!std::isfinite(factor) || factor < MIN_ZOOM || factor > MAX_ZOOM) return 1.0;
-    return factor;
-}
 
 QString zoom_percent_text(double factor) {
     return QStringLiteral("%1 %").arg(std::lround(factor * 100.0));

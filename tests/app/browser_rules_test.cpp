@@ -128,12 +128,12 @@ TEST(WaitingPage, OnlyNothingAnsweringCounts) {
 }
 
 TEST(WaitingPage, OnlyTheWebUisOwnAddress) {
-    EXPECT_TRUE(is_web_ui(QUrl(WEBUI_URL)));
-    EXPECT_TRUE(is_web_ui(QUrl("http://127.0.0.1:8080/c/abc?x=1#y")));
-    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1:8081/")));
-    EXPECT_FALSE(is_web_ui(QUrl("https://127.0.0.1:8080/")));
-    EXPECT_FALSE(is_web_ui(QUrl("http://localhost:8080/")));
-    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1/")));
+    EXPECT_TRUE(is_web_ui(QUrl(WEBUI_URL), QUrl(WEBUI_URL)));
+    EXPECT_TRUE(is_web_ui(QUrl("http://127.0.0.1:8080/c/abc?x=1#y"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1:8081/"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("https://127.0.0.1:8080/"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("http://localhost:8080/"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1/"), QUrl(WEBUI_URL)));
 }
 
 TEST(WaitingPage, ProbesEverySecondThenEveryFiveSeconds) {

@@ -16,7 +16,7 @@
 #include "app/window/find_bar.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
-#include "app/window/server_panel.h"
+#include "app/window/settings/server_panel.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "app/window/server_panel.h"
+#include "app/window/settings/server_panel.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 

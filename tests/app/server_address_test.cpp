@@ -106,16 +106,15 @@ TEST(ServerAddress, PlainHttpToAnotherMachineIsUnencrypted) {
 }
 
 TEST(ServerAddress, TheWebUiIsTheOriginInForce) {
-    set_web_ui_url(QUrl("https://chat.example.org/owui/"));
-    EXPECT_TRUE(is_web_ui(QUrl("https://chat.example.org/owui/c/1")));
-    EXPECT_TRUE(is_web_ui(QUrl("https://CHAT.example.org:443/")));
-    EXPECT_FALSE(is_web_ui(QUrl("http://chat.example.org/owui/")));
-    EXPECT_FALSE(is_web_ui(QUrl(WEBUI_URL)));
-    EXPECT_EQ(local_web_ui_candidates(),
+    const QUrl elsewhere("https://chat.example.org/owui/");
+    EXPECT_TRUE(is_web_ui(QUrl("https://chat.example.org/owui/c/1"), elsewhere));
+    EXPECT_TRUE(is_web_ui(QUrl("https://CHAT.example.org:443/"), elsewhere));
+    EXPECT_FALSE(is_web_ui(QUrl("http://chat.example.org/owui/"), elsewhere));
+    EXPECT_FALSE(is_web_ui(QUrl(WEBUI_URL), elsewhere));
+    EXPECT_EQ(local_web_ui_candidates(elsewhere),
               (QList<QUrl>{QUrl("http://127.0.0.1:8080/"), QUrl("http://127.0.0.1:3000/")}));
-    set_web_ui_url(QUrl(WEBUI_URL));
-    EXPECT_TRUE(is_web_ui(QUrl("http://127.0.0.1:8080/x")));
-    EXPECT_EQ(local_web_ui_candidates(), QList<QUrl>{QUrl("http://127.0.0.1:3000/")});
+    EXPECT_TRUE(is_web_ui(QUrl("http://127.0.0.1:8080/x"), QUrl(WEBUI_URL)));
+    EXPECT_EQ(local_web_ui_candidates(QUrl(WEBUI_URL)), QList<QUrl>{QUrl("http://127.0.0.1:3000/")});
 }
 
 TEST(WebUiConfig, OnlyOpenWebUisAnswerCounts) {

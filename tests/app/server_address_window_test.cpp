@@ -7,7 +7,7 @@
 #include "app/storage/server_address.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_ui.h"
-#include "app/window/server_panel.h"
+#include "app/window/settings/server_panel.h"
 #include "support/x_input.h"
 #include "window_harness.h"
 
@@ -107,7 +107,7 @@ private slots:
         if (in_force.isEmpty()) {
             QVERIFY(!panel()->message->text().isEmpty());
             QVERIFY(!QFile::exists(root->at("data/settings.json")));
-            QCOMPARE(ovelle::web_ui_url(), QUrl(ovelle::WEBUI_URL));
+            QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
             QCOMPARE(view->url(), QUrl(ovelle::WEBUI_URL));
             QCOMPARE(panel()->address_in_force->text(),
                      QStringLiteral("Address in use: http://127.0.0.1:8080/"));
@@ -127,7 +127,7 @@ private slots:
 
         QTest::mouseClick(panel()->default_button, Qt::LeftButton);
         QVERIFY(!settings_file().contains("webui_url"));
-        QCOMPARE(ovelle::web_ui_url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
     }
 
@@ -142,7 +142,7 @@ private slots:
         boxes->then(MessageBoxAnswerer::press("Reset To Default"));
         window->reset_all_data();
         QCOMPARE(root->read("data/settings.json"), DEFAULT_FILE);
-        QCOMPARE(ovelle::web_ui_url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(panel()->address_in_force->text(),
                  QStringLiteral("Address in use: http://127.0.0.1:8080/"));
@@ -164,7 +164,7 @@ private slots:
         docker_->start();
         window = open_window();
         QCOMPARE(window->active_browser()->url(), QUrl(in_force));
-        QCOMPARE(ovelle::web_ui_url(), QUrl(in_force));
+        QCOMPARE(window->server_address()->url(), QUrl(in_force));
         QCOMPARE(root->read("data/settings.json"), file);
     }
 
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(click_on_screen(at.x(), at.y()));
         QTRY_VERIFY_WITH_TIMEOUT(docker_->loads() > before, 10000);
         QCOMPARE(view->url(), QUrl("http://127.0.0.1:3000/"));
-        QCOMPARE(ovelle::web_ui_url(), QUrl("http://127.0.0.1:3000/"));
+        QCOMPARE(window->server_address()->url(), QUrl("http://127.0.0.1:3000/"));
         QVERIFY(settings_file().contains("\"webui_url\": \"http://127.0.0.1:3000/\""));
         QVERIFY(!waiter->waiting());
     }

@@ -15,7 +15,7 @@
 #include "app/web/browser_view.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/ovelle_window.h"
-#include "app/window/settings_page.h"
+#include "app/window/settings/settings_page.h"
 #include "app/window/update_check.h"
 
 namespace {

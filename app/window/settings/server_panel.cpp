@@ -1,4 +1,4 @@
-#include "app/window/server_panel.h"
+#include "app/window/settings/server_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/storage/paths.h"
 #include "app/storage/server_address.h"
 #include "app/window/keyboard_reach.h"
 
@@ -23,7 +24,8 @@ QLabel* label(const QString& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-ServerPanel::ServerPanel(QWidget* parent) : QFrame(parent) {
+ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
+    : QFrame(parent), address_(address) {
     setObjectName("SettingsPanel");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(20, 20, 20, 20);
@@ -60,10 +62,34 @@ ServerPanel::ServerPanel(QWidget* parent) : QFrame(parent) {
     row->addWidget(default_button);
     l->addLayout(row);
 
-    connect(apply_button, &QPushButton::clicked, this, &ServerPanel::apply_clicked);
-    connect(address_field, &QLineEdit::returnPressed, this, &ServerPanel::apply_clicked);
-    connect(default_button, &QPushButton::clicked, this, &ServerPanel::use_default_clicked);
+    connect(apply_button, &QPushButton::clicked, this, &ServerPanel::apply);
+    connect(address_field, &QLineEdit::returnPressed, this, &ServerPanel::apply);
+    connect(default_button, &QPushButton::clicked, this, &ServerPanel::use_default);
     connect(address_field, &QLineEdit::textChanged, this, &ServerPanel::_field_changed);
+    connect(&address, &ServerAddress::changed, this, &ServerPanel::show_address);
+    show_address(address.url());
+}
+
+void ServerPanel::apply() {
+    const QString typed = address_field->text();
+    if (const auto problem = server_address_problem(typed)) {
+        show_message(*problem);
+        return;
+    }
+    const QUrl chosen = parse_server_address(typed);
+    if (_choose(chosen))
+        show_message(QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(chosen.toString()));
+}
+
+void ServerPanel::use_default() {
+    if (!_choose(QUrl(WEBUI_URL))) return;
+    address_field->clear();
+    show_message(QStringLiteral("Ovelle now shows Open WebUI at its default address."));
+}
+
+bool ServerPanel::_choose(const QUrl& chosen) {
+    emit address_chosen(chosen);
+    return address_.url() == chosen;
 }
 
 void ServerPanel::show_address(const QUrl& address) {

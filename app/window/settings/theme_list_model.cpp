@@ -1,4 +1,4 @@
-#include "app/window/theme_list_model.h"
+#include "app/window/settings/theme_list_model.h"
 
 namespace ovelle {
 

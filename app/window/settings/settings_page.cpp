@@ -1,4 +1,4 @@
-#include "app/window/settings_page.h"
+#include "app/window/settings/settings_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 
 #include "app/storage/paths.h"
 #include "app/window/keyboard_reach.h"
-#include "app/window/server_panel.h"
+#include "app/window/settings/server_panel.h"
 
 namespace ovelle {
 namespace {
@@ -55,7 +55,8 @@ QHBoxLayout* right_aligned_row(std::initializer_list<QWidget*> widgets) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(parent) {
+SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address, QWidget* parent)
+    : QWidget(parent) {
     QWidget* page = this;
     setObjectName("SettingsPage");
     auto* page_layout = new QVBoxLayout(page);
@@ -84,7 +85,7 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
     content_layout->setContentsMargins(0, 0, 0, 0);
     content_layout->setSpacing(18);
 
-    server_panel = new ServerPanel(content);
+    server_panel = new ServerPanel(address, content);
     QVBoxLayout* l;
     QFrame* theme_panel = panel(content, &l);
     QLabel* theme_title = label(QStringLiteral("Theme"), "SettingsSectionTitle", theme_panel);
@@ -162,9 +163,10 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
 
     QFrame* update_panel = panel(content, &l);
     l->addWidget(label(QStringLiteral("Software Update"), "SettingsSectionTitle", update_panel));
-    l->addWidget(label(QStringLiteral("Check Halcyra Software for a newer published version of "
-                                      "Ovelle. This check only reads the update manifest and "
-                                      "does not download, install, or modify application files."),
+    l->addWidget(label(QStringLiteral("Check %1 for a newer published version of Ovelle. This "
+                                      "check only reads the update manifest and does not "
+                                      "download, install, or modify application files.")
+                           .arg(ORGANIZATION_NAME),
                        "SettingsHelp", update_panel, true));
     update_installed_version =
         label(QStringLiteral("Installed Version: ") + APP_VERSION, "SessionStatus", update_panel);
@@ -223,8 +225,9 @@ SettingsPage::SettingsPage(QImage project_picture, QWidget* parent) : QWidget(pa
     text_layout->setContentsMargins(0, 0, 0, 0);
     text_layout->setSpacing(8);
     text_layout->addWidget(
-        label(QStringLiteral("Halcyra Software"), "ProjectCardEyebrow", text_column));
-    text_layout->addWidget(label(QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"),
+        label(ORGANIZATION_NAME, "ProjectCardEyebrow", text_column));
+    text_layout->addWidget(label(QStringLiteral("Ovelle %1 AI Assistant | %2")
+                                     .arg(QLatin1String(build_info::SERIES), ORGANIZATION_NAME),
                                  "ProjectCardTitle", text_column, true));
     text_layout->addWidget(label(QStringLiteral("A dark, focused desktop AI environment designed "
                                                 "for conversation, research, writing, analysis "

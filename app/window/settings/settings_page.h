@@ -1,5 +1,6 @@
-// The settings page: five panels in one vertically scrolling column. It shows what the window
-// tells it and reports the user's choices as signals; the window acts on them.
+// The settings page: seven panels in one vertically scrolling column (server, theme, start at
+// login, browser session, reset, update, website). It shows what the window tells it and
+// reports the user's choices as signals; the window acts on them.
 #pragma once
 
 #include <QImage>
@@ -7,7 +8,7 @@
 
 #include <vector>
 
-#include "app/window/theme_list_model.h"
+#include "app/window/settings/theme_list_model.h"
 #include "app/window/update_check.h"
 
 class QCheckBox;
@@ -17,14 +18,16 @@ class QPushButton;
 
 namespace ovelle {
 
+class ServerAddress;
 class ServerPanel;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    // `project_card` is the picture of the website panel, or null for none.
-    explicit SettingsPage(QImage project_card, QWidget* parent = nullptr);
+    // `project_card` is the picture of the website panel, or null for none. The Server panel
+    // shows `address`, which must outlive the page.
+    SettingsPage(QImage project_card, const ServerAddress& address, QWidget* parent = nullptr);
 
     // Refills the theme selector with its signals blocked and selects `current` (or none at -1).
     void set_themes(std::vector<ThemeListModel::Entry> entries, int current);
