@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/storage/build_info.h"
 #include "harness.h"
 #include "table.h"
 
@@ -20,7 +21,7 @@ UpdateCheckTimes time_update_check(int rounds) {
     for (int i = 0; i < std::max(20, rounds); ++i) {
         auto t = Clock::now();
         testing_support::run_process(
-            {UPDATE_CHECK, "2.0.1", "--url", manifest.url("/update.json")});
+            {UPDATE_CHECK, ovelle::build_info::VERSION, "--url", manifest.url("/update.json")});
         times.checker.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         t = Clock::now();

@@ -31,6 +31,7 @@ protected:
 
     // A folder that is not empty where the settings file goes: no file can replace it.
     void block_saving() const {
+        QFile::remove(paths().SETTINGS_FILE);
         ASSERT_TRUE(QDir().mkpath(paths().SETTINGS_FILE + "/in-the-way"));
     }
 
