@@ -43,7 +43,8 @@ void SettingsStore::_tell_changes(const SettingsMapping& before) {
     for (const std::string& key : keys) {
         const json::Value* old_value = before.find(key);
         const json::Value* new_value = mapping_.find(key);
-        const bool same = old_value && new_value ? *old_value == *new_value : old_value == new_value;
+        const bool same =
+            old_value && new_value ? *old_value == *new_value : old_value == new_value;
         if (!same) emit changed(QString::fromStdString(key));
     }
 }

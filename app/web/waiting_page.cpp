@@ -8,9 +8,9 @@
 #include <QWebEngineView>
 
 #include "app/storage/paths.h"
+#include "app/storage/server_address.h"
 #include "app/web/server_request.h"
 #include "app/web/view_visibility.h"
-#include "app/storage/server_address.h"
 
 namespace ovelle {
 
@@ -111,6 +111,10 @@ ServerWaiter::ServerWaiter(QWebEngineView* view, const ServerAddress& address)
     connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
     connect(&timer_, &QTimer::timeout, this, &ServerWaiter::send_probe);
     connect(view->page(), &QWebEnginePage::loadingChanged, this, &ServerWaiter::loading_changed);
+    // A server that is no longer the web UI is not waited for: an answer would load it.
+    connect(&address_, &ServerAddress::changed, this, [this] {
+        if (waiting_ && !address_.is_web_ui(target_)) stop_waiting();
+    });
 }
 
 ServerWaiter::~ServerWaiter() {

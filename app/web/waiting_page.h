@@ -41,8 +41,9 @@ class ViewVisibility;
 // session toggle and Retry Now all carry the real address. While the page shows it probes
 // the web UI, one request at a time, and reloads the view once the server answers; meanwhile
 // it looks for Open WebUI at its usual local addresses and offers the first that answers. It
-// stops when the view loads, goes elsewhere, or is destroyed. While the view cannot be seen
-// (the window in the tray) it probes only every 30 s, and at once when the view shows again.
+// stops when the view loads, goes elsewhere, is destroyed, or the web UI moves elsewhere.
+// While the view cannot be seen (the window in the tray) it probes only every 30 s, and at
+// once when the view shows again.
 class ServerWaiter : public QObject {
     Q_OBJECT
 

@@ -5,8 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include "app/web/server_request.h"
 #include "app/storage/server_address.h"
+#include "app/web/server_request.h"
 
 namespace ovelle {
 

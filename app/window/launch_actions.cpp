@@ -39,8 +39,9 @@ void LaunchActions::show_quick_ask() {
     if (!quick_ask_) {
         // No parent: it shows while the main window is hidden in the tray.
         quick_ask_ = std::make_unique<QuickAskWindow>();
-        connect(quick_ask_.get(), &QuickAskWindow::asked, this,
-                [this](const QString& text) { carry_out({LaunchRequest::Action::ask, text}); });
+        connect(quick_ask_.get(), &QuickAskWindow::asked, this, [this](const QString& text) {
+            carry_out({LaunchRequest::Action::ask, text});
+        });
     }
     quick_ask_->present();
 }

@@ -92,9 +92,9 @@ void SessionActions::clear_browser_data() {
         failure = sessions_.clear_persistent_data(active ? active->url() : QUrl());
     }
     if (failure) {
-        QMessageBox::warning(window_, QStringLiteral("Clear Browser Data Failed"),
-                             QStringLiteral("The browser data could not be cleared.\n\n") +
-                                 *failure);
+        QMessageBox::warning(
+            window_, QStringLiteral("Clear Browser Data Failed"),
+            QStringLiteral("The browser data could not be cleared.\n\n") + *failure);
         return;
     }
     QMessageBox::information(window_, QStringLiteral("Browser Data Cleared"),

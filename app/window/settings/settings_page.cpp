@@ -224,8 +224,7 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     auto* text_layout = new QVBoxLayout(text_column);
     text_layout->setContentsMargins(0, 0, 0, 0);
     text_layout->setSpacing(8);
-    text_layout->addWidget(
-        label(ORGANIZATION_NAME, "ProjectCardEyebrow", text_column));
+    text_layout->addWidget(label(ORGANIZATION_NAME, "ProjectCardEyebrow", text_column));
     text_layout->addWidget(label(QStringLiteral("Ovelle %1 AI Assistant | %2")
                                      .arg(QLatin1String(build_info::SERIES), ORGANIZATION_NAME),
                                  "ProjectCardTitle", text_column, true));
