@@ -8,61 +8,19 @@
 
 #include "app/web/popup_window.h"
 #include "app/window/off_site_bar.h"
-#include "support/test_server.h"
+#include "support/identity_provider.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
 
 using namespace testing_support;
 
-namespace {
-
-const std::string CALLBACK = "http://127.0.0.1:8080/oauth/callback?name=ada";
-
-// An identity provider on another origin ("localhost" is another host than 127.0.0.1).
-class Provider {
-public:
-    Provider() {
-        httplib::Server& http = server_.http();
-        // A page that sends the user back by script, as providers do after their own steps.
-        http.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<!doctype html><title>Provider</title><script>setTimeout(() "
-                "=> location.href = '" +
-                    CALLBACK + "', 300)</script>",
-                "text/html");
-        });
-        http.Post("/authorize", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect(CALLBACK, 303);
-        });
-        http.Get("/popup", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<!doctype html><title>Provider popup</title><script>setTimeout(() => {"
-                " window.opener.postMessage('ada', 'http://127.0.0.1:8080'); window.close(); },"
-                " 500)</script>",
-                "text/html");
-        });
-        http.Get("/stay", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("<!doctype html><title>Stay</title>", "text/html");
-        });
-        server_.start();
-    }
-    std::string url(const std::string& path) const {
-        return "http://localhost:" + std::to_string(server_.port()) + path;
-    }
-
-private:
-    TestServer server_;
-};
-
-}  // namespace
-
 class SignInTest : public WindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<Provider> provider_;
+    std::unique_ptr<IdentityProvider> provider_;
     UrlCatcher catcher_;
 
-    void set_up_all() override { provider_ = std::make_unique<Provider>(); }
+    void set_up_all() override { provider_ = std::make_unique<IdentityProvider>(); }
     void set_up() override {
         catcher_.opened.clear();
         for (const char* scheme : {"http", "https"})
@@ -177,11 +135,11 @@ private slots:
         QWebEngineView* view = open_page("<!doctype html><title>Sign in</title>");
         ovelle::OffSiteBar* bar = window->off_site_bar;
         QVERIFY(!bar->isVisible());
-        run_js(view->page(), "location.href = '" + provider("/stay") + "'; true");
+        run_js(view->page(), "location.href = '" + provider("/elsewhere") + "'; true");
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
         QCOMPARE(bar->text->text(), QStringLiteral("You are on localhost, outside Open WebUI."));
         QTest::mouseClick(bar->browser_button, Qt::LeftButton);
-        QCOMPARE(catcher_.opened, QList<QUrl>{QUrl(provider("/stay"))});
+        QCOMPARE(catcher_.opened, QList<QUrl>{QUrl(provider("/elsewhere"))});
         QVERIFY(bar->isVisible());
         // Back by keyboard: Return on the focused button, as the X server sends it.
         window->activateWindow();

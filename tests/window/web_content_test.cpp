@@ -17,12 +17,10 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
-#include <httplib.h>
-
 #include <csignal>
 
 #include "app/web/popup_window.h"
-#include "support/test_server.h"
+#include "support/identity_provider.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
 
@@ -30,35 +28,6 @@ using namespace testing_support;
 using ovelle::OvelleWindow;
 
 namespace {
-
-// Another site: a second local origin, with an identity provider's sign-in pages.
-class OtherSite {
-public:
-    OtherSite() {
-        httplib::Server& http = server_.http();
-        http.Get("/authorize", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<!doctype html><title>Provider</title>"
-                "<a id='go' href='/authorize/confirm' style='font-size:40px'>Continue</a>",
-                "text/html");
-        });
-        http.Get("/authorize/confirm", [](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Set-Cookie", "idp_session=granted; Path=/; Max-Age=3600");
-            response.set_redirect("http://127.0.0.1:8080/oauth/callback?code=1", 302);
-        });
-        http.Get("/ask", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("<!doctype html><title>Elsewhere</title>", "text/html");
-        });
-        server_.start();
-    }
-    // "localhost" is another host than the web UI's 127.0.0.1, also for cookies.
-    QString url(const QString& path) const {
-        return QStringLiteral("http://localhost:%1%2").arg(server_.port()).arg(path);
-    }
-
-private:
-    TestServer server_;
-};
 
 QString download_dir() {
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -186,7 +155,8 @@ bool has_pdftotext() {
 class WebContentTest : public WindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<OtherSite> other;
+    // Another site: a second local origin, with an identity provider's sign-in pages.
+    std::unique_ptr<IdentityProvider> other;
     // No spaces in the path: Qt splits the launcher's command line at them.
     QTemporaryDir fake_bin{QDir::tempPath() + "/ovelle-fake-bin-XXXXXX"};
 
@@ -195,8 +165,12 @@ class WebContentTest : public WindowTestCase {
         return QString::fromUtf8(read_file(xdg_log())).split('\n', Qt::SkipEmptyParts);
     }
 
+    QString other_url(const QString& path) const {
+        return QString::fromStdString(other->url(path.toStdString()));
+    }
+
     QString work_page() const {
-        return QString::fromUtf8(WORK_PAGE).replace("OTHER", other->url(""));
+        return QString::fromUtf8(WORK_PAGE).replace("OTHER", other_url(""));
     }
 
     void open(QWebEngineView* view, const QUrl& url) {
@@ -262,7 +236,7 @@ class WebContentTest : public WindowTestCase {
     }
 
     void set_up_all() override {
-        other = std::make_unique<OtherSite>();
+        other = std::make_unique<IdentityProvider>();
         // QDesktopServices hands addresses to xdg-open on a desktop without a session bus.
         const QString fake = fake_bin.filePath("xdg-open");
         QFile script(fake);
@@ -312,8 +286,7 @@ private slots:
         QFETCH(QString, view_path);
         QWebEngineView* view = open_work_page();
         click(view, element, button);
-        const QString expected =
-            handed_over.startsWith('/') ? other->url(handed_over) : handed_over;
+        const QString expected = handed_over.startsWith('/') ? other_url(handed_over) : handed_over;
         if (expected.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), view_path, 10000);
             QTest::qWait(500);
@@ -328,7 +301,7 @@ private slots:
     }
 
     void sign_in_through_another_origin_stays_in_the_window() {
-        webui->set_oauth_provider(other->url("/authorize").toStdString());
+        webui->set_oauth_provider(other->url("/consent"));
         webui->set_page("signin.html",
                         "<!doctype html><a id='sso' href='/oauth/login' "
                         "style='font-size:40px'>Sign in with Provider</a>");
@@ -340,7 +313,7 @@ private slots:
                 [&](const QNetworkCookie& c) { cookies << c; });
         open(view, QUrl(QString::fromStdString(webui->url("/t/signin.html"))));
         click(view, "#sso");  // a link of the web UI to the web UI, through a redirect
-        QTRY_COMPARE_WITH_TIMEOUT(view->url().toString(), other->url("/authorize"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().toString(), other_url("/consent"), 10000);
         QTRY_VERIFY(run_js(view->page(), "document.readyState === 'complete'").toBool());
         click(view, "#go");  // a link on the provider's own page
         QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(ovelle::WEBUI_URL), 10000);
@@ -486,7 +459,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, outcome);
         QWebEngineView* view = open_work_page();
-        if (!web_ui) open(view, QUrl(other->url("/ask")));
+        if (!web_ui) open(view, QUrl(other_url("/elsewhere")));
         run_js(view->page(), script);
         QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), outcome, 3000);
         QCOMPARE(permission_dialogs(), QStringList());
@@ -776,7 +749,7 @@ private slots:
         run_js(view->page(), "save('data:text/plain,after', 'after.txt'); true");
         QTRY_COMPARE_WITH_TIMEOUT(files_in(download_dir()), QStringList{"after.txt"}, 10000);
         click(view, new_window);
-        QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{other->url(handed_over)}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(handed_to_browser(), QStringList{other_url(handed_over)}, 10000);
         boxes->then(MessageBoxAnswerer::press("Allow"));
         run_js(view->page(), "ask('microphone')");
         QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
