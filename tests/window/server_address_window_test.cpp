@@ -82,16 +82,9 @@ private slots:
                                            << "https://127.0.0.1:8443/owui/" << false;
         QTest::newRow("plain http elsewhere") << "http://192.0.2.7:3000/"
                                               << "http://192.0.2.7:3000/" << true;
-        QTest::newRow("no scheme") << "127.0.0.1:3000"
-                                   << "" << false;
-        QTest::newRow("another scheme") << "ftp://127.0.0.1:3000/"
-                                        << "" << false;
-        QTest::newRow("no host") << "http://:3000/"
-                                 << "" << false;
-        QTest::newRow("bad port") << "http://127.0.0.1:99999/"
-                                  << "" << false;
-        QTest::newRow("spaces") << "http://127.0.0.1 :3000/"
-                                << "" << false;
+        // One refusal shows the window's side: the panel gives the reason and nothing changes,
+        // not even the note that plain http to this host would bring. Which addresses are
+        // refused, and why, is the unit table's (server_address_test.cpp).
         QTest::newRow("user and password") << "http://me:secret@192.0.2.7/"
                                            << "" << false;
     }
@@ -105,7 +98,9 @@ private slots:
         QCOMPARE(panel()->unencrypted_note->isVisible(), unencrypted_note);
         QWebEngineView* view = window->active_browser();
         if (in_force.isEmpty()) {
-            QVERIFY(!panel()->message->text().isEmpty());
+            const auto reason = ovelle::server_address_problem(typed);
+            QVERIFY(reason);
+            QCOMPARE(panel()->message->text(), *reason);
             QVERIFY(!QFile::exists(root->at("data/settings.json")));
             QCOMPARE(ovelle::web_ui_url(), QUrl(ovelle::WEBUI_URL));
             QCOMPARE(view->url(), QUrl(ovelle::WEBUI_URL));
