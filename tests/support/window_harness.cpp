@@ -36,6 +36,9 @@ TestApplication::TestApplication(int& argc, char** argv) {
 
 namespace {
 
+// OvelleWindow's own longest wait for the first page before its deferred steps.
+constexpr std::chrono::milliseconds PROGRAM_FINISH_DELAY{700};
+
 void copy_tree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -217,6 +220,11 @@ void WindowTestCase::add_session_rows(const char* off_the_record_row) {
     QTest::newRow(off_the_record_row) << false;
 }
 
+void WindowTestCase::hold_back_the_deferred_steps() {
+    ovelle::OvelleWindow::set_finish_delay(LONG_FINISH_DELAY);
+    webui->set_page_delay(LONG_FINISH_DELAY + std::chrono::milliseconds(3000));
+}
+
 void WindowTestCase::initTestCase() {
     if (stand_in_ != StandIn::none)
         webui = std::make_unique<StandInWebUi>(8080, stand_in_ == StandIn::answering);
@@ -233,6 +241,7 @@ void WindowTestCase::cleanup() {
     close_window(window);
     tear_down();
     if (webui) webui->set_page_delay(std::chrono::milliseconds(0));
+    ovelle::OvelleWindow::set_finish_delay(PROGRAM_FINISH_DELAY);
     if (stand_in_ == StandIn::silent) webui->stop();
     boxes.reset();
     root.reset();

@@ -14,6 +14,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -126,6 +127,16 @@ protected:
     // Adds the "persistent" column with a row for each kind of session: a persistent one and
     // one off the record (ThrowawayRoot::choose_off_the_record).
     static void add_session_rows(const char* off_the_record_row = "off-the-record session");
+
+    // For the tests that look at the window before its deferred steps (tray icon, settings
+    // page, find bar, off-the-record view): those steps wait this long for the first page,
+    // and the first page takes longer still. No machine takes that long to show the window,
+    // so such a test sees it before those steps whatever the machine's speed.
+    static constexpr std::chrono::milliseconds LONG_FINISH_DELAY{5000};
+    // How long such a test waits for the steps: their delay and a second's slack.
+    static constexpr int DEFERRED_STEPS_TIMEOUT_MS = int(LONG_FINISH_DELAY.count()) + 1000;
+    // Sets both delays for the windows the test opens; cleanup() puts the program's own back.
+    void hold_back_the_deferred_steps();
 
     std::unique_ptr<StandInWebUi> webui;
     std::unique_ptr<ThrowawayRoot> root;

@@ -149,7 +149,12 @@ private slots:
     }
 
     void close_hides_and_the_tray_restores_in_normal_state() {
-        window = open_window();
+        // At the program's own delay, too, the icon comes while a slow first page still loads.
+        webui->set_page_delay(std::chrono::milliseconds(5000));
+        const int loads = webui->loads();
+        window = open_window(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->tray_icon && window->tray_icon->isVisible(), 5000);
+        QCOMPARE(webui->loads(), loads);
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
         QVERIFY(loaded(window->sessions()->persistent_browser()));
         window->showMaximized();
@@ -202,10 +207,10 @@ private slots:
         QFETCH(bool, persistent);
         if (!persistent) root->choose_off_the_record();
         root->write("assets/css/default.qss", "QWidget#SettingsPage { background: rgb(7, 8, 9); }");
-        webui->set_page_delay(std::chrono::milliseconds(3000));
+        hold_back_the_deferred_steps();
+        const int loads = webui->loads();
         window = open_window(false);
-        if (window->construction_finished())
-            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->construction_finished());
         QVERIFY(!window->settings_page && !window->tray_icon);
         QCOMPARE(window->sessions()->private_browser() != nullptr, !persistent);
 
@@ -224,8 +229,9 @@ private slots:
         QCOMPARE(window->settings_page->update_status->text(),
                  QStringLiteral("Status: Ready to check for updates."));
 
-        // The tray icon follows within a second although the page is still loading.
-        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
+        // The tray icon follows the steps' delay although the page is still loading.
+        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), DEFERRED_STEPS_TIMEOUT_MS);
+        QCOMPARE(webui->loads(), loads);
         QVERIFY(window->tray_icon && window->tray_icon->isVisible());
         QCOMPARE(window->settings_page, page);
         QCOMPARE(window->pages->count(), 2);
@@ -241,35 +247,33 @@ private slots:
 
     // Close and Exit work before the tray icon exists, and an exit makes none later.
     void before_the_first_page_close_hides_and_exit_ends() {
-        webui->set_page_delay(std::chrono::milliseconds(3000));
+        hold_back_the_deferred_steps();
         window = open_window(false);
-        if (window->construction_finished())
-            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->construction_finished());
         QVERIFY(!window->close());  // hidden, the icon follows
         QTRY_VERIFY(!window->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(window->tray_icon && window->tray_icon->isVisible(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->tray_icon && window->tray_icon->isVisible(),
+                                 DEFERRED_STEPS_TIMEOUT_MS);
         window->restore_from_tray();
         QTRY_VERIFY(window->isVisible());
         close_window(window);
 
         window = open_window(false);
-        if (window->construction_finished())
-            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->construction_finished());
         window->exit_button->click();
         QVERIFY(window->_force_exit);
-        QTest::qWait(1000);
+        QTest::qWait(DEFERRED_STEPS_TIMEOUT_MS);  // past the steps' delay
         QVERIFY(!window->tray_icon);
         QVERIFY(window->close());
     }
 
     // The deferred steps due after an early Exit build nothing for a window on its way out.
     void exit_before_the_first_page_builds_nothing_later() {
-        webui->set_page_delay(std::chrono::milliseconds(3000));
+        hold_back_the_deferred_steps();
         window = open_window(false);
-        if (window->construction_finished())
-            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->construction_finished());
         window->exit_application();
-        QTest::qWait(1500);  // past FINISH_DELAY_MS
+        QTest::qWait(DEFERRED_STEPS_TIMEOUT_MS);  // past the steps' delay
         QVERIFY(!window->settings_page);
         QVERIFY(!window->tray_icon);
         QVERIFY(!window->find_bar);
@@ -279,14 +283,13 @@ private slots:
 
     // Whether the tray shows messages is a question, not a reason to make the icon.
     void asking_for_the_tray_makes_no_icon() {
-        webui->set_page_delay(std::chrono::milliseconds(3000));
+        hold_back_the_deferred_steps();
         window = open_window(false);
-        if (window->construction_finished())
-            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->construction_finished());
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
         QVERIFY(!window->tray_notices()->tray_available());
         QVERIFY(!window->tray_icon);
-        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), DEFERRED_STEPS_TIMEOUT_MS);
         QVERIFY(window->tray_icon);
         QTRY_VERIFY(window->tray_notices()->tray_available());
     }

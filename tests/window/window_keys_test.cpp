@@ -227,18 +227,17 @@ private slots:
     // F3 works while the first page is still loading, before the deferred steps have made the
     // bar; those steps then keep the bar that is there.
     void find_before_the_first_page_makes_the_bar_once() {
-        webui->set_page_delay(std::chrono::milliseconds(3000));
+        hold_back_the_deferred_steps();
         window = open_window(false);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
-        if (window->construction_finished())
-            QSKIP("the machine took too long to show the window; nothing left to ask for early");
+        QVERIFY(!window->construction_finished());
         QVERIFY(!window->find_bar);
         press("F3");
         QTRY_VERIFY(window->find_bar && window->find_bar->isVisible());
         QTRY_VERIFY(window->find_bar->field()->hasFocus());
         const ovelle::FindBar* bar = window->find_bar;
-        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->construction_finished(), DEFERRED_STEPS_TIMEOUT_MS);
         QCOMPARE(window->find_bar, bar);
         QCOMPARE(window->browser_page->findChildren<ovelle::FindBar*>().size(), 1);
         QVERIFY(window->find_bar->isVisible());
