@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -34,8 +35,8 @@ const QByteArray SAVED_SETTINGS =
 // frees while the test runs.
 class DiskFiller {
 public:
-    explicit DiskFiller(const QString& path) {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    explicit DiskFiller(const QString& path) : path_(QFile::encodeName(path)) {
+        fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         const std::vector<char> chunk(1 << 16, 'x');
         while (fd_ >= 0 && ::write(fd_, chunk.data(), chunk.size()) > 0) {
         }
@@ -51,9 +52,27 @@ public:
         keeper_.join();
         ::close(fd_);
     }
-    bool full() const { return fd_ >= 0; }
+    // True when one more byte does not fit: a new file beside the filler cannot take it
+    // (ENOSPC). A page the engine frees is the keeper's a moment later, so a probe that gets
+    // one first tries again.
+    bool full() const {
+        if (fd_ < 0) return false;
+        const QByteArray probe = path_ + ".probe";
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0) return errno == ENOSPC;  // not even the file fits
+            const char byte = 'x';
+            const bool refused = ::write(fd, &byte, 1) < 0 && errno == ENOSPC;
+            ::close(fd);
+            ::unlink(probe.constData());
+            if (refused) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 
 private:
+    const QByteArray path_;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread keeper_;
