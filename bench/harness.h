@@ -5,4 +5,4 @@
 #include "support/process_memory.h"
 #include "support/standin_webui.h"
 #include "support/test_server.h"
-#include "window_harness.h"
+#include "support/window_harness.h"

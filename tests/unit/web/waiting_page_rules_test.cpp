@@ -1,0 +1,107 @@
+// The waiting page's rules, without a window: which failures mean "nothing answers", whose
+// address it stands for, how often to ask again, and what its page holds.
+#include <gtest/gtest.h>
+
+#include "app/storage/paths.h"
+#include "app/web/waiting_page.h"
+#include "app/web/web_page.h"
+#include "app/web/web_ui.h"
+#include "app/web/web_ui_finder.h"
+
+namespace {
+
+using namespace ovelle;
+
+TEST(WaitingPage, OnlyNothingAnsweringCounts) {
+    using L = QWebEngineLoadingInfo;
+    struct Case {
+        L::ErrorDomain domain;
+        int code;
+        bool waits;
+        const char* what;
+    } cases[] = {
+        {L::ConnectionErrorDomain, -102, true, "refused"},
+        {L::ConnectionErrorDomain, -101, true, "reset"},
+        {L::ConnectionErrorDomain, -100, true, "closed"},
+        {L::ConnectionErrorDomain, -118, true, "connect timed out"},
+        {L::ConnectionErrorDomain, -109, true, "unreachable"},
+        {L::InternalErrorDomain, -7, true, "timed out"},
+        {L::HttpErrorDomain, -324, true, "closed without an answer"},
+        {L::ConnectionErrorDomain, -107, false, "TLS handshake failed"},
+        {L::ConnectionErrorDomain, -113, false, "TLS version mismatch"},
+        {L::CertificateErrorDomain, -202, false, "unknown authority"},
+        {L::HttpStatusCodeDomain, 500, false, "HTTP 500 from the server"},
+        {L::HttpStatusCodeDomain, 404, false, "HTTP 404 from the server"},
+        {L::HttpErrorDomain, -320, false, "broken response"},
+        {L::DnsErrorDomain, -105, false, "name not resolved"},
+        {L::InternalErrorDomain, -3, false, "aborted"},
+        {L::NoErrorDomain, 0, false, "no error"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_connection_failure(c.domain, c.code), c.waits) << c.what;
+}
+
+TEST(WaitingPage, OnlyTheWebUisOwnAddress) {
+    EXPECT_TRUE(is_web_ui(QUrl(WEBUI_URL), QUrl(WEBUI_URL)));
+    EXPECT_TRUE(is_web_ui(QUrl("http://127.0.0.1:8080/c/abc?x=1#y"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1:8081/"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("https://127.0.0.1:8080/"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("http://localhost:8080/"), QUrl(WEBUI_URL)));
+    EXPECT_FALSE(is_web_ui(QUrl("http://127.0.0.1/"), QUrl(WEBUI_URL)));
+}
+
+TEST(WaitingPage, ProbesEverySecondThenEveryFiveSeconds) {
+    EXPECT_EQ(probe_interval_ms(0), 1000);
+    EXPECT_EQ(probe_interval_ms(9999), 1000);
+    EXPECT_EQ(probe_interval_ms(10000), 5000);
+    EXPECT_EQ(probe_interval_ms(3600000), 5000);
+}
+
+TEST(WaitingPage, HtmlHasTheTextsAndNothingRemote) {
+    const QString html = waiting_page_html(QUrl(WEBUI_URL));
+    EXPECT_TRUE(html.contains("<title>Waiting for Open WebUI</title>"));
+    EXPECT_TRUE(
+        html.contains("Nothing answers at http://127.0.0.1:8080/ yet. Ovelle connects as "
+                      "soon as the server is up."));
+    EXPECT_TRUE(html.contains(">Retry Now</button>"));
+    EXPECT_TRUE(html.contains("prefers-color-scheme: dark"));
+    for (const char* remote : {"<script", "<link", "<img", "src=", "url(", "@import"})
+        EXPECT_FALSE(html.contains(remote)) << remote;
+}
+
+TEST(WebUiFinder, LooksEverywhereButTheWebUiInForce) {
+    EXPECT_EQ(local_web_ui_candidates(QUrl("https://chat.example.org/owui/")),
+              (QList<QUrl>{QUrl("http://127.0.0.1:8080/"), QUrl("http://127.0.0.1:3000/")}));
+    EXPECT_EQ(local_web_ui_candidates(QUrl(WEBUI_URL)), QList<QUrl>{QUrl("http://127.0.0.1:3000/")});
+}
+
+TEST(WebUiConfig, OnlyOpenWebUisAnswerCounts) {
+    const QUrl at("http://127.0.0.1:3000/");
+    const auto good = web_ui_config(at, R"({"status":true,"name":"Open WebUI","version":"0.6.5"})");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->name, "Open WebUI");
+    EXPECT_EQ(good->version, "0.6.5");
+    EXPECT_EQ(good->address, at);
+    for (const char* bad :
+         {"", "<html></html>", "[]", R"({"status":false,"name":"Open WebUI","version":"0.6.5"})",
+          R"({"status":"true","name":"Open WebUI","version":"0.6.5"})",
+          R"({"name":"Open WebUI","version":"0.6.5"})", R"({"status":true,"version":"0.6.5"})",
+          R"({"status":true,"name":"Open WebUI","version":65})",
+          R"({"status":true,"name":null,"version":"0.6.5"})"})
+        EXPECT_FALSE(web_ui_config(at, bad)) << bad;
+}
+
+TEST(WebUiConfig, TheOfferIsTextOnTheWaitingPage) {
+    const QString html = waiting_page_html(
+        QUrl(WEBUI_URL), WebUiOffer{QUrl("http://127.0.0.1:3000/"), "<b>Open</b> & WebUI",
+                                    "0.6.5\"><script>x()</script>"});
+    EXPECT_TRUE(html.contains(
+        "<p>&lt;b&gt;Open&lt;/b&gt; &amp; WebUI 0.6.5&quot;&gt;&lt;script&gt;x()&lt;/script&gt; "
+        "answers at http://127.0.0.1:3000/</p>"));
+    EXPECT_TRUE(html.contains("<a href=\"http://127.0.0.1:3000/\">Use This Address</a>"));
+    EXPECT_FALSE(html.contains("<script"));
+    EXPECT_TRUE(html.contains("Settings \u2192 Server"));
+    EXPECT_FALSE(waiting_page_html(QUrl(WEBUI_URL)).contains("Use This Address"));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The window with the keyboard alone and through a screen reader's eyes: real X keys round the
+// settings page, Enter on buttons, and the names that QAccessible gives each stop.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include <algorithm>
+
+#include "app/window/settings/server_panel.h"
+#include "support/window_harness.h"
+#include "support/x_input.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString accessible_name(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// What labels the widget for a screen reader: the widgets that name it as their buddy.
+QStringList labelled_by(QWidget* widget) {
+    QStringList labels;
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget))
+        for (const auto& [other, relation] : face->relations(QAccessible::Label))
+            labels << other->text(QAccessible::Name);
+    return labels;
+}
+
+}  // namespace
+
+class KeyboardAccessTest : public WindowTestCase {
+    Q_OBJECT
+
+    // The settings page in a window small enough that the page has to scroll.
+    void open_settings_page() {
+        window = open_window();
+        window->resize(900, 600);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        QVERIFY(press("ctrl+comma"));
+        QTRY_COMPARE(window->pages->currentWidget(), window->settings_page);
+        QTRY_VERIFY(window->settings_page->isVisible());
+    }
+
+    bool press(const std::string& key) {
+        return press_keys({key}, std::to_string(window->winId()), 30);
+    }
+
+    // Presses `key` until `target` has the focus; false when it never comes.
+    bool move_focus_to(QWidget* target, const std::string& key = "Tab") {
+        for (int i = 0; i < 16 && QApplication::focusWidget() != target; ++i) {
+            QWidget* before = QApplication::focusWidget();
+            press(key);
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 3000))
+                break;
+        }
+        return QApplication::focusWidget() == target;
+    }
+
+    // Fully inside the part of the settings page that shows, when it is on the page.
+    bool in_view(QWidget* w) {
+        auto* scroll = window->settings_page->findChild<QScrollArea*>("SettingsScrollArea");
+        if (!scroll->widget()->isAncestorOf(w)) return w->isVisible();
+        const QRect shown = scroll->viewport()->rect();
+        const QRect at(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return shown.contains(at);
+    }
+
+private slots:
+    void tab_goes_round_the_page_in_order_and_every_stop_is_named_and_seen_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("Shift+Tab") << "shift+Tab";
+    }
+    void tab_goes_round_the_page_in_order_and_every_stop_is_named_and_seen() {
+        QFETCH(QString, key);
+        open_settings_page();
+        ovelle::SettingsPage* page = window->settings_page;
+        const QList<QWidget*> order = {
+            window->refresh_button,
+            window->settings_button,
+            window->exit_button,
+            page->back_button,
+            page->server_panel->address_field,
+            page->server_panel->apply_button,
+            page->server_panel->default_button,
+            page->theme_combo,
+            page->start_at_login,
+            page->session_toggle,
+            page->clear_browser_data_button,
+            page->reset_data_button,
+            page->check_updates_button,
+            page->project_button,  // Install Update is off
+        };
+        QList<QWidget*> seen;
+        for (int i = 0; i < order.size() + 1; ++i) {
+            QWidget* before = QApplication::focusWidget();
+            QVERIFY(press(key.toStdString()));
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != before, 3000);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY2(!accessible_name(now).isEmpty(), qPrintable(now->objectName()));
+            QTRY_VERIFY2(in_view(now), qPrintable(accessible_name(now)));
+            seen << now;
+        }
+        // Once round, in order from wherever the focus started.
+        const bool forward = key == "Tab";
+        QList<QWidget*> lap = seen.mid(seen.size() - order.size());
+        if (!forward) std::reverse(lap.begin(), lap.end());
+        const qsizetype first = order.indexOf(lap.first());
+        QList<QWidget*> rotated = order.mid(first) + order.mid(0, first);
+        QCOMPARE(lap, rotated);
+    }
+
+    void enter_presses_the_focused_button_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Back, Return") << "BackButton"
+                                      << "Return";
+        QTest::newRow("Back, keypad Enter") << "BackButton"
+                                            << "KP_Enter";
+        QTest::newRow("Open Project, Return") << "ProjectCardButton"
+                                              << "Return";
+        QTest::newRow("Exit in the nav bar, Return") << "ExitButton"
+                                                     << "Return";
+        QTest::newRow("Server panel's Apply, Return") << "Apply"
+                                                      << "Return";
+        QTest::newRow("Server panel's Use Default, keypad Enter") << "Use Default"
+                                                                  << "KP_Enter";
+    }
+    void enter_presses_the_focused_button() {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        open_settings_page();
+        QPushButton* target = window->findChild<QPushButton*>(button);
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (!target && b->text() == button) target = b;  // buttons that share a theme name
+        QVERIFY(target);
+        QVERIFY(move_focus_to(target));
+        QVERIFY(press(key.toStdString()));
+        if (button == "BackButton")
+            QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
+        else if (button == "ProjectCardButton")
+            QTRY_COMPARE(catcher.opened.size(), 1);
+        else if (button == "Apply")  // nothing typed: the field's message says what is missing
+            QTRY_COMPARE(window->settings_page->server_panel->message->text(),
+                         QStringLiteral("Enter an address, for example http://127.0.0.1:3000/."));
+        else if (button == "Use Default")
+            QTRY_COMPARE(window->settings_page->server_panel->message->text(),
+                         QStringLiteral("Ovelle now shows Open WebUI at its default address."));
+        else
+            QTRY_VERIFY(window->_force_exit);
+        QDesktopServices::unsetUrlHandler("https");
+    }
+
+    void the_selector_and_the_toggle_say_what_they_are_for_data() { add_session_rows(); }
+    void the_selector_and_the_toggle_say_what_they_are_for() {
+        QFETCH(bool, persistent);
+        if (!persistent) root->choose_off_the_record();
+        window = open_window();
+        ovelle::SettingsPage* page = window->settings_page;
+        QCOMPARE(labelled_by(page->theme_combo), QStringList{QStringLiteral("Theme")});
+        QCOMPARE(accessible_name(page->session_toggle),
+                 persistent ? QStringLiteral("Disable persistent session storage")
+                            : QStringLiteral("Enable persistent session storage"));
+        page->session_toggle->click();  // the name follows the state
+        QTRY_COMPARE(accessible_name(page->session_toggle),
+                     persistent ? QStringLiteral("Enable persistent session storage")
+                                : QStringLiteral("Disable persistent session storage"));
+        auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
+        QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(KeyboardAccessTest)
+#include "keyboard_access_test.moc"

@@ -1,0 +1,240 @@
+// The server address in a real window: the Server panel and the settings file, a stored
+// address at start, and the waiting page's offer of an Open WebUI found on port 3000.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/storage/server_address.h"
+#include "app/web/waiting_page.h"
+#include "app/web/web_ui.h"
+#include "app/window/settings/server_panel.h"
+#include "support/window_harness.h"
+#include "support/x_input.h"
+
+using namespace testing_support;
+using ovelle::ServerWaiter;
+
+namespace {
+
+const QByteArray DEFAULT_FILE =
+    "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n";
+const char* const OPEN_WEBUI_CONFIG = R"({"status":true,"name":"Open WebUI","version":"0.6.5"})";
+
+}  // namespace
+
+class ServerAddressWindowTest : public WindowTestCase {
+    Q_OBJECT
+public:
+    ServerAddressWindowTest() : WindowTestCase(StandIn::silent) {}
+
+private:
+    std::unique_ptr<StandInWebUi> docker_;  // Open WebUI as its Docker set-up publishes it
+
+    ovelle::ServerPanel* panel() { return window->settings_page->server_panel; }
+
+    void apply(const QString& text) {
+        window->open_settings();
+        panel()->address_field->setText(text);
+        QTest::mouseClick(panel()->apply_button, Qt::LeftButton);
+    }
+
+    QString settings_file() const { return QString::fromUtf8(root->read("data/settings.json")); }
+
+    QStringList permission_dialogs() const {
+        QStringList texts;
+        for (const auto& seen : boxes->seen())
+            if (seen.title == "Permission Request") texts << seen.text;
+        return texts;
+    }
+
+    // Asks for the microphone on `server`'s page and waits for the page's answer.
+    QString ask_for_microphone(StandInWebUi& server) {
+        QWebEngineView* view = window->active_browser();
+        const QString page = QString::fromStdString(server.url("/t/ask.html"));
+        view->setUrl(QUrl(page));
+        // The old page has the same title: wait for the new document.
+        const auto loaded = [&] {
+            return run_js(view->page(), "location.href + ' ' + document.readyState").toString() ==
+                   page + " complete";
+        };
+        if (!QTest::qWaitFor(loaded, 10000)) return QStringLiteral("not loaded");
+        run_js(view->page(),
+               "window.answer = 'pending'; navigator.mediaDevices.getUserMedia({audio: true})"
+               ".then(() => window.answer = 'granted', e => window.answer = e.name); true");
+        (void)QTest::qWaitFor([&] { return run_js(view->page(), "window.answer") != "pending"; },
+                              10000);
+        return run_js(view->page(), "window.answer").toString();
+    }
+
+    void set_up() override { docker_ = std::make_unique<StandInWebUi>(3000, false); }
+    void tear_down() override { docker_.reset(); }
+
+private slots:
+    void addresses_through_the_settings_page_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("in_force");  // empty when refused
+        QTest::addColumn<bool>("unencrypted_note");
+        QTest::newRow("port 3000") << "http://127.0.0.1:3000/"
+                                   << "http://127.0.0.1:3000/" << false;
+        QTest::newRow("no path") << " http://127.0.0.1:3000"
+                                 << "http://127.0.0.1:3000/" << false;
+        QTest::newRow("https with a path") << "https://127.0.0.1:8443/owui/"
+                                           << "https://127.0.0.1:8443/owui/" << false;
+        QTest::newRow("plain http elsewhere") << "http://192.0.2.7:3000/"
+                                              << "http://192.0.2.7:3000/" << true;
+        // One refusal shows the window's side: the panel gives the reason and nothing changes,
+        // not even the note that plain http to this host would bring. Which addresses are
+        // refused, and why, is the unit table's (server_address_test.cpp).
+        QTest::newRow("user and password") << "http://me:secret@192.0.2.7/"
+                                           << "" << false;
+    }
+    void addresses_through_the_settings_page() {
+        QFETCH(QString, typed);
+        QFETCH(QString, in_force);
+        QFETCH(bool, unencrypted_note);
+        window = open_window();
+        apply(typed);
+        QVERIFY(panel()->message->isVisible());
+        QCOMPARE(panel()->unencrypted_note->isVisible(), unencrypted_note);
+        QWebEngineView* view = window->active_browser();
+        if (in_force.isEmpty()) {
+            const auto reason = ovelle::server_address_problem(typed);
+            QVERIFY(reason);
+            QCOMPARE(panel()->message->text(), *reason);
+            QVERIFY(!QFile::exists(root->at("data/settings.json")));
+            QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
+            QCOMPARE(view->url(), QUrl(ovelle::WEBUI_URL));
+            QCOMPARE(panel()->address_in_force->text(),
+                     QStringLiteral("Address in use: http://127.0.0.1:8080/"));
+            return;
+        }
+        QCOMPARE(panel()->message->text(),
+                 QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(in_force));
+        QCOMPARE(panel()->address_in_force->text(), "Address in use: " + in_force);
+        QCOMPARE(view->url(), QUrl(in_force));
+        QCOMPARE(settings_file(),
+                 QString::fromUtf8(DEFAULT_FILE)
+                     .replace("default.qss\"\n",
+                              "default.qss\",\n  \"webui_url\": \"" + in_force + "\"\n"));
+        // The other view follows when it is shown.
+        window->toggle_browser_session_persistence();
+        QCOMPARE(window->active_browser()->url(), QUrl(in_force));
+
+        QTest::mouseClick(panel()->default_button, Qt::LeftButton);
+        QVERIFY(!settings_file().contains("webui_url"));
+        QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
+    }
+
+    void use_default_and_reset_leave_todays_file() {
+        window = open_window();
+        apply("http://127.0.0.1:3000/");
+        QVERIFY(settings_file().contains("webui_url"));
+        QTest::mouseClick(panel()->default_button, Qt::LeftButton);
+        QCOMPARE(root->read("data/settings.json"), DEFAULT_FILE);
+
+        apply("http://127.0.0.1:3000/");
+        boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+        window->reset_all_data();
+        QCOMPARE(root->read("data/settings.json"), DEFAULT_FILE);
+        QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(panel()->address_in_force->text(),
+                 QStringLiteral("Address in use: http://127.0.0.1:8080/"));
+    }
+
+    void a_stored_address_is_used_only_when_valid_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("in_force");
+        QTest::newRow("valid") << "\"http://127.0.0.1:3000\""
+                               << "http://127.0.0.1:3000/";
+        QTest::newRow("no scheme") << "\"127.0.0.1:3000\"" << ovelle::WEBUI_URL;
+        QTest::newRow("a number") << "3000" << ovelle::WEBUI_URL;
+    }
+    void a_stored_address_is_used_only_when_valid() {
+        QFETCH(QString, stored);
+        QFETCH(QString, in_force);
+        const QByteArray file = "{\n  \"webui_url\": " + stored.toUtf8() + "\n}\n";
+        root->write("data/settings.json", file);
+        docker_->start();
+        window = open_window();
+        QCOMPARE(window->active_browser()->url(), QUrl(in_force));
+        QCOMPARE(window->server_address()->url(), QUrl(in_force));
+        QCOMPARE(root->read("data/settings.json"), file);
+    }
+
+    void the_waiting_page_offers_open_webui_on_port_3000_data() {
+        QTest::addColumn<bool>("open_webui");
+        QTest::newRow("Open WebUI's /api/config") << true;
+        QTest::newRow("another server on 3000") << false;
+    }
+    void the_waiting_page_offers_open_webui_on_port_3000() {
+        QFETCH(bool, open_webui);
+        docker_->set_config(open_webui ? OPEN_WEBUI_CONFIG : "");
+        docker_->start();
+        window = open_window();
+        window->activateWindow();
+        QWebEngineView* view = window->active_browser();
+        ServerWaiter* waiter = ServerWaiter::of(view);
+        QTRY_VERIFY_WITH_TIMEOUT(waiter->waiting(), 15000);
+        const auto offer_text = [&] {
+            return run_js(view->page(),
+                          "(document.querySelector('#offer p') || {}).textContent || ''")
+                .toString();
+        };
+        if (!open_webui) {
+            QTRY_VERIFY_WITH_TIMEOUT(waiter->probes_sent() >= 3, 10000);
+            QCOMPARE(offer_text(), QString());
+            QVERIFY(!waiter->offer());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(
+            offer_text(), QStringLiteral("Open WebUI 0.6.5 answers at http://127.0.0.1:3000/"),
+            10000);
+        QCOMPARE(run_js(view->page(), "document.querySelector('.hint').textContent").toString(),
+                 QStringLiteral("You can change the address in Settings \u2192 Server."));
+        // A real click, as the user makes it.
+        const QVariantList centre =
+            run_js(view->page(),
+                   "(() => { const b = document.querySelector('#offer a').getBoundingClientRect();"
+                   " return [b.left + b.width / 2, b.top + b.height / 2]; })()")
+                .toList();
+        QCOMPARE(centre.size(), 2);
+        const QPoint at =
+            view->mapToGlobal(QPoint(int(centre[0].toDouble()), int(centre[1].toDouble())));
+        const int before = docker_->loads();
+        QVERIFY(click_on_screen(at.x(), at.y()));
+        QTRY_VERIFY_WITH_TIMEOUT(docker_->loads() > before, 10000);
+        QCOMPARE(view->url(), QUrl("http://127.0.0.1:3000/"));
+        QCOMPARE(window->server_address()->url(), QUrl("http://127.0.0.1:3000/"));
+        QVERIFY(settings_file().contains("\"webui_url\": \"http://127.0.0.1:3000/\""));
+        QVERIFY(!waiter->waiting());
+    }
+
+    void an_allow_for_one_server_is_not_used_for_another() {
+        for (StandInWebUi* server : {webui.get(), docker_.get()}) {
+            server->set_page("ask.html", "<!doctype html><title>Ask</title>");
+            server->start();
+        }
+        window = open_window();
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        QCOMPARE(ask_for_microphone(*webui), QStringLiteral("granted"));
+        QCOMPARE(root->read("data/web_profile/remembered_permissions"),
+                 QByteArray("http://127.0.0.1:8080 microphone\n"));
+
+        apply("http://127.0.0.1:3000/");
+        window->open_webui();
+        // The new one is asked afresh; its Deny leaves the old Allow alone.
+        boxes->then(MessageBoxAnswerer::press("Deny"));
+        QCOMPARE(ask_for_microphone(*docker_), QStringLiteral("NotAllowedError"));
+        QCOMPARE(permission_dialogs().size(), 2);
+        // The old server is another site now: denied without a question.
+        QCOMPARE(ask_for_microphone(*webui), QStringLiteral("NotAllowedError"));
+        QCOMPARE(permission_dialogs().size(), 2);
+        QCOMPARE(root->read("data/web_profile/remembered_permissions"),
+                 QByteArray("http://127.0.0.1:8080 microphone\n"));
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(ServerAddressWindowTest)
+#include "server_address_window_test.moc"
