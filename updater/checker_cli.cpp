@@ -30,7 +30,7 @@ int run_update_checker(int argc, const char* const* argv, std::ostream& out, std
     std::string installed_version;
     std::string url = UPDATE_MANIFEST_URL;
     cli.add_option("installed_version", installed_version,
-                   "Currently installed Ovelle version, for example 2.0.1")
+                   "Currently installed Ovelle version, for example " OVELLE_VERSION)
         ->required();
     cli.add_option("--url", url, "Update manifest URL")->take_last()->capture_default_str();
 

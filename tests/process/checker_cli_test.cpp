@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/storage/build_info.h"
 #include "support/process.h"
 #include "support/test_server.h"
 #include "updater/curl_api.h"
@@ -143,7 +144,8 @@ TEST_F(Checker, HelpGoesToStandardOutputWithTheSameUsageLine) {
         EXPECT_EQ(usage_line(r.out), usage) << r.out;
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.out.find("Check for Ovelle updates."), std::string::npos);
-        EXPECT_NE(r.out.find("Currently installed Ovelle version, for example 2.0.1"),
+        EXPECT_NE(r.out.find(std::string("Currently installed Ovelle version, for example ") +
+                             ovelle::build_info::VERSION),
                   std::string::npos);
         EXPECT_NE(r.out.find("Update manifest URL"), std::string::npos);
         EXPECT_EQ(r.err, "");

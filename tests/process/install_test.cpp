@@ -14,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/storage/build_info.h"
 #include "support/child_process.h"
 #include "support/eventually.h"
 #include "support/process.h"
@@ -24,10 +25,11 @@ namespace {
 
 using namespace testing_support;
 
-const QString APP_ID = QStringLiteral("software.halcyra.Ovelle");
-const QString ENTRY = QStringLiteral("share/applications/software.halcyra.Ovelle.desktop");
-const std::string VERSION = OVELLE_PROJECT_VERSION;
-const QString ARCHIVE_NAME = QStringLiteral("ovelle-" OVELLE_PROJECT_VERSION "-linux-x86_64");
+const QString APP_ID = QString::fromLatin1(ovelle::build_info::APP_ID);
+const QString ENTRY = QStringLiteral("share/applications/") + APP_ID + QStringLiteral(".desktop");
+const std::string VERSION = ovelle::build_info::VERSION;
+const QString ARCHIVE_NAME =
+    QStringLiteral("ovelle-%1-linux-x86_64").arg(QLatin1String(ovelle::build_info::VERSION));
 
 std::string tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name)).toStdString();
@@ -146,12 +148,14 @@ TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPage
     const ProcessResult install = cmake_install(prefix);
     ASSERT_EQ(install.exit_status, 0) << install.out << install.err;
 
-    for (const char* file :
-         {"lib/ovelle/ovelle", "lib/ovelle/ovelle-update-check",
-          "lib/ovelle/assets/css/default.qss", "lib/ovelle/assets/images/app_icon.png",
-          "share/metainfo/software.halcyra.Ovelle.metainfo.xml", "share/man/man1/ovelle.1",
-          "share/man/man1/ovelle-update-check.1", "share/doc/ovelle/LICENSE"})
-        EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file;
+    for (const QString& file :
+         {QStringLiteral("lib/ovelle/ovelle"), QStringLiteral("lib/ovelle/ovelle-update-check"),
+          QStringLiteral("lib/ovelle/assets/css/default.qss"),
+          QStringLiteral("lib/ovelle/assets/images/app_icon.png"),
+          "share/metainfo/" + APP_ID + ".metainfo.xml", QStringLiteral("share/man/man1/ovelle.1"),
+          QStringLiteral("share/man/man1/ovelle-update-check.1"),
+          QStringLiteral("share/doc/ovelle/LICENSE")})
+        EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file.toStdString();
     EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/ovelle").isExecutable());
     EXPECT_EQ(QDir(prefix).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"bin", "lib", "share"}));

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/storage/build_info.h"
 #include "support/child_process.h"
 #include "support/eventually.h"
 #include "support/process.h"
@@ -538,8 +539,9 @@ TEST_F(Program, AStartFromAnotherRootRunsOnItsOwn) {
 
 TEST_F(Program, HelpAndVersionPrintAndEndWithoutADisplay) {
     Installation install(OVELLE_BINARY);
-    const std::pair<const char*, const char*> rows[] = {{"--help", "Usage: ovelle [OPTION]\n"},
-                                                        {"--version", "Ovelle 2.0.1\n"}};
+    const std::string version = std::string("Ovelle ") + ovelle::build_info::VERSION + "\n";
+    const std::pair<const char*, std::string> rows[] = {{"--help", "Usage: ovelle [OPTION]\n"},
+                                                        {"--version", version}};
     for (const auto& [option, start] : rows) {
         const ProcessResult result = install.run({option, "-display", ":9999"});
         EXPECT_EQ(result.exit_status, 0) << option;
@@ -627,7 +629,8 @@ TEST_F(Program, SecondStartBesideAFrozenCopyWarnsAndFails) {
     const auto waited = std::chrono::steady_clock::now() - started;
     if (!boxes.empty()) {
         EXPECT_GE(waited, std::chrono::milliseconds(4500));  // it gave the first copy 5 s
-        EXPECT_EQ(window_name(boxes[0]), "Ovelle Virtual Assistant 2.0.1");
+        EXPECT_EQ(window_name(boxes[0]),
+                  std::string("Ovelle Virtual Assistant ") + ovelle::build_info::VERSION);
         xdotool({"windowactivate", "--sync", boxes[0], "key", "Return"});
     }
     EXPECT_EQ(second->wait_for_exit(15000), std::optional<int>(1));

@@ -163,6 +163,28 @@ private slots:
         QCOMPARE(root->read("data/settings.json"), file);
     }
 
+    // A view that waits out of sight for the old address stops asking it once another one is in
+    // force: an answer would load the old server there.
+    void a_hidden_waiting_view_stops_when_the_address_moves() {
+        window = open_window();
+        QWebEngineView* persistent = window->active_browser();
+        QTRY_VERIFY_WITH_TIMEOUT(ServerWaiter::of(persistent)->waiting(), 15000);
+        window->toggle_browser_session_persistence();
+        QWebEngineView* shown = window->active_browser();
+        QVERIFY(shown != persistent);
+        QTRY_VERIFY_WITH_TIMEOUT(ServerWaiter::of(shown)->waiting(), 15000);
+
+        apply("http://127.0.0.1:3000/");
+        QVERIFY(!ServerWaiter::of(persistent)->waiting());
+        QVERIFY(!ServerWaiter::of(persistent)->probe_in_flight());
+        const int probes = ServerWaiter::of(persistent)->probes_sent();
+        webui->start();  // the old address answers now: nothing goes there
+        QTest::qWait(1500);
+        QCOMPARE(ServerWaiter::of(persistent)->probes_sent(), probes);
+        QCOMPARE(persistent->url(), QUrl(ovelle::WEBUI_URL));
+        QCOMPARE(shown->url(), QUrl("http://127.0.0.1:3000/"));
+    }
+
     void the_waiting_page_offers_open_webui_on_port_3000_data() {
         QTest::addColumn<bool>("open_webui");
         QTest::newRow("Open WebUI's /api/config") << true;

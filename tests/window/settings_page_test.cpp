@@ -17,10 +17,20 @@
 #include <map>
 
 #include "app/storage/autostart_entry.h"
+#include "app/storage/build_info.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
 using ovelle::OvelleWindow;
+
+namespace {
+
+// The website panel's card names the release series and the organisation.
+const QString CARD_TITLE = QStringLiteral("Ovelle %1 AI Assistant | %2")
+                               .arg(QLatin1String(ovelle::build_info::SERIES),
+                                    QLatin1String(ovelle::build_info::ORGANIZATION));
+
+}  // namespace
 
 class SettingsPageTest : public WindowTestCase {
     Q_OBJECT
@@ -79,7 +89,7 @@ private slots:
                  Qt::TextSelectableByMouse);
         QVERIFY(window->settings_page->session_path->wordWrap());
         QCOMPARE(window->settings_page->update_installed_version->text(),
-                 QStringLiteral("Installed Version: 2.0.1"));
+                 QStringLiteral("Installed Version: %1").arg(ovelle::build_info::VERSION));
         QCOMPARE(window->settings_page->update_notes->textInteractionFlags(),
                  Qt::TextSelectableByMouse);
         for (QLabel* l :
@@ -95,10 +105,9 @@ private slots:
         QCOMPARE(media->size(), QSize(340, 220));
         QCOMPARE(page->findChild<QPushButton*>("ProjectCardButton")->text(),
                  QStringLiteral("Open Project  \u2192"));
-        QCOMPARE(page->findChild<QLabel*>("ProjectCardTitle")->text(),
-                 QStringLiteral("Ovelle 2.0 AI Assistant | Halcyra Software"));
+        QCOMPARE(page->findChild<QLabel*>("ProjectCardTitle")->text(), CARD_TITLE);
         QCOMPARE(page->findChild<QLabel*>("ProjectCardEyebrow")->text(),
-                 QStringLiteral("Halcyra Software"));
+                 QLatin1String(ovelle::build_info::ORGANIZATION));
     }
 
     void building_applies_and_saves_nothing() {
@@ -271,7 +280,7 @@ private slots:
             titles << title;
             panels << title->parentWidget();
         }
-        QLabel* card_title = label_with_text("Ovelle 2.0 AI Assistant | Halcyra Software");
+        QLabel* card_title = label_with_text(CARD_TITLE);
         QVERIFY(card_title);
         const std::pair<int, QList<QWidget*>> rules[] = {
             {10, panels},

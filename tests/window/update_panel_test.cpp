@@ -14,6 +14,11 @@
 using namespace testing_support;
 using ovelle::OvelleWindow;
 
+namespace {
+// The installed version: the newer and older releases below are around it.
+const std::string INSTALLED = OVELLE_PROJECT_VERSION;
+}  // namespace
+
 class UpdatePanelTest : public WindowTestCase {
     Q_OBJECT
 public:
@@ -73,8 +78,9 @@ private:
 
     void set_up_all() override {
         server = std::make_unique<TestServer>();
-        serve("/same.json", TestServer::manifest("2.0.1", "2026-11-30", "Nothing new."));
-        serve("/same-long.json", TestServer::manifest("2.0.1.0", "2026-11-30", "Nothing new."));
+        serve("/same.json", TestServer::manifest(INSTALLED, "2026-11-30", "Nothing new."));
+        serve("/same-long.json",
+              TestServer::manifest(INSTALLED + ".0", "2026-11-30", "Nothing new."));
         serve("/newer.json",
               TestServer::manifest("2.1", "2026-12-10", "Faster start.\\n<b>Not bold</b>"));
         serve("/older.json", TestServer::manifest("2.0.0", "2026-01-01", "Old."));
@@ -120,21 +126,23 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<bool>("install");
-        QTest::newRow("up to date") << "/same.json"
-                                    << "Latest Version: 2.0.1"
-                                    << "Release Date: 2026-11-30"
-                                    << "Status: Ovelle is up to date."
-                                    << "Release Notes: Nothing new." << false;
-        QTest::newRow("up to date, longer") << "/same-long.json"
-                                            << "Latest Version: 2.0.1.0"
-                                            << "Release Date: 2026-11-30"
-                                            << "Status: Ovelle is up to date."
-                                            << "Release Notes: Nothing new." << false;
+        QTest::newRow("up to date")
+            << "/same.json"
+            << "Latest Version: " + QString::fromStdString(INSTALLED) << "Release Date: 2026-11-30"
+            << "Status: Ovelle is up to date."
+            << "Release Notes: Nothing new." << false;
+        QTest::newRow("up to date, longer")
+            << "/same-long.json"
+            << "Latest Version: " + QString::fromStdString(INSTALLED) + ".0"
+            << "Release Date: 2026-11-30"
+            << "Status: Ovelle is up to date."
+            << "Release Notes: Nothing new." << false;
         QTest::newRow("update available")
             << "/newer.json"
             << "Latest Version: 2.1"
             << "Release Date: 2026-12-10"
-            << "Status: Update available. Ovelle 2.1 is newer than the installed 2.0.1."
+            << "Status: Update available. Ovelle 2.1 is newer than the installed " +
+                   QString::fromStdString(INSTALLED) + "."
             << "Release Notes: Faster start.\n<b>Not bold</b>" << true;
         QTest::newRow("development version")
             << "/older.json"
@@ -146,7 +154,8 @@ private slots:
             << "/bare.json"
             << "Latest Version: 2.1"
             << "Release Date: Not provided"
-            << "Status: Update available. Ovelle 2.1 is newer than the installed 2.0.1."
+            << "Status: Update available. Ovelle 2.1 is newer than the installed " +
+                   QString::fromStdString(INSTALLED) + "."
             << "Release Notes: No release notes provided." << true;
         QTest::newRow("validation failure")
             << "/invalid.json"
@@ -177,7 +186,7 @@ private slots:
         QCOMPARE(p.install_enabled, install);
         QCOMPARE(p.remembered, install);
         QCOMPARE(window->settings_page->update_installed_version->text(),
-                 QStringLiteral("Installed Version: 2.0.1"));
+                 "Installed Version: " + QString::fromStdString(INSTALLED));
     }
 
     // The program names its version in three places, and the build in one more: a release

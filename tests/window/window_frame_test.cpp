@@ -122,7 +122,7 @@ private slots:
         QVERIFY(window->windowIcon().availableSizes().contains(QSize(256, 256)));
         QCOMPARE(window->findChild<QLabel*>("AppTitle")->text(), QStringLiteral("OVELLE"));
         QCOMPARE(window->findChild<QLabel*>("AppSubtitle")->text(),
-                 QStringLiteral("Virtual Assistant 2.0.1"));
+                 QStringLiteral("Virtual Assistant ") + ovelle::APP_VERSION);
         const std::pair<QPushButton*, QString> buttons[] = {
             {window->refresh_button, "RefreshButton"},
             {window->settings_button, "SettingsButton"},

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/storage/autostart_entry.h"
+#include "app/storage/build_info.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ using namespace ovelle;
 
 class Autostart : public ::testing::Test {
 protected:
-    QString path() const { return dir.path() + "/autostart/software.halcyra.Ovelle.desktop"; }
+    QString path() const {
+        return dir.path() + "/autostart/" + ovelle::build_info::APP_ID + ".desktop";
+    }
     QByteArray read() const {
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");

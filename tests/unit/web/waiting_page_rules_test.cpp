@@ -72,7 +72,8 @@ TEST(WaitingPage, HtmlHasTheTextsAndNothingRemote) {
 TEST(WebUiFinder, LooksEverywhereButTheWebUiInForce) {
     EXPECT_EQ(local_web_ui_candidates(QUrl("https://chat.example.org/owui/")),
               (QList<QUrl>{QUrl("http://127.0.0.1:8080/"), QUrl("http://127.0.0.1:3000/")}));
-    EXPECT_EQ(local_web_ui_candidates(QUrl(WEBUI_URL)), QList<QUrl>{QUrl("http://127.0.0.1:3000/")});
+    EXPECT_EQ(local_web_ui_candidates(QUrl(WEBUI_URL)),
+              QList<QUrl>{QUrl("http://127.0.0.1:3000/")});
 }
 
 TEST(WebUiConfig, OnlyOpenWebUisAnswerCounts) {
