@@ -68,8 +68,10 @@ public:
     // A tray host shows the icon, or will as soon as it is made; asking makes no tray call
     // that would tie Qt to one kind of tray before a host exists.
     bool tray_host_present() const;
-    // How long the deferred steps wait at most for the first page. Tests that look at the
-    // window before those steps lengthen it, whatever the machine's speed.
+    // How long the deferred steps wait at most for the first page: FINISH_DELAY, which keeps
+    // the tray icon within a second. Tests that look at the window before those steps
+    // lengthen it, whatever the machine's speed.
+    static constexpr std::chrono::milliseconds FINISH_DELAY{700};
     static void set_finish_delay(std::chrono::milliseconds delay);
 
     // Browser sessions.
@@ -140,7 +142,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static constexpr std::chrono::milliseconds FINISH_DELAY{700};  // the tray icon within a second
     static constexpr int AFTER_LOAD_MS = 100;
     static std::chrono::milliseconds finish_delay_;
 

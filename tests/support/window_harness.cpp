@@ -36,9 +36,6 @@ TestApplication::TestApplication(int& argc, char** argv) {
 
 namespace {
 
-// OvelleWindow's own longest wait for the first page before its deferred steps.
-constexpr std::chrono::milliseconds PROGRAM_FINISH_DELAY{700};
-
 void copy_tree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -241,7 +238,7 @@ void WindowTestCase::cleanup() {
     close_window(window);
     tear_down();
     if (webui) webui->set_page_delay(std::chrono::milliseconds(0));
-    ovelle::OvelleWindow::set_finish_delay(PROGRAM_FINISH_DELAY);
+    ovelle::OvelleWindow::set_finish_delay(ovelle::OvelleWindow::FINISH_DELAY);
     if (stand_in_ == StandIn::silent) webui->stop();
     boxes.reset();
     root.reset();
