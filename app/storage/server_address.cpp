@@ -11,6 +11,9 @@ std::optional<QString> server_address_problem(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("Enter an address, for example http://127.0.0.1:3000/.");
+    if (trimmed.size() > MAX_SERVER_ADDRESS_LENGTH)
+        return QStringLiteral("The address is too long: at most %1 characters.")
+            .arg(MAX_SERVER_ADDRESS_LENGTH);
     for (const QChar c : trimmed)
         if (c.isSpace()) return QStringLiteral("An address cannot contain spaces.");
     const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
@@ -29,7 +32,11 @@ std::optional<QString> server_address_problem(const QString& text) {
     const QUrl url(trimmed, QUrl::StrictMode);
     // The port is what follows the last colon, unless that colon is inside an IPv6 host.
     const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0 && colon > authority.lastIndexOf(QLatin1Char(']'))) {
+    const bool has_port = colon >= 0 && colon > authority.lastIndexOf(QLatin1Char(']'));
+    if ((has_port ? colon : authority.size()) > MAX_HOST_LENGTH)
+        return QStringLiteral("The host name is too long: at most %1 characters.")
+            .arg(MAX_HOST_LENGTH);
+    if (has_port) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
         const QString port = authority.mid(colon + 1);
         if (!digits.match(port).hasMatch() || port.toInt() < 1 || port.toInt() > 65535)
@@ -40,6 +47,10 @@ std::optional<QString> server_address_problem(const QString& text) {
     if (!url.isValid()) return QStringLiteral("This is not a valid address.");
     if (url.hasQuery() || url.hasFragment())
         return QStringLiteral("The address cannot have a query (?) or a fragment (#).");
+    // As the settings file keeps it, so that an address taken now is taken at the next start.
+    if (url.toString(QUrl::FullyEncoded).size() > MAX_SERVER_ADDRESS_LENGTH)
+        return QStringLiteral("The address is too long: at most %1 characters.")
+            .arg(MAX_SERVER_ADDRESS_LENGTH);
     return std::nullopt;
 }
 

@@ -13,9 +13,14 @@
 namespace ovelle {
 
 inline constexpr const char* WEBUI_URL_KEY = "webui_url";
+// Far above any real server's address, path included, and well inside what servers and
+// proxies take in a request line.
+inline constexpr int MAX_SERVER_ADDRESS_LENGTH = 1000;
+// The longest host name DNS allows.
+inline constexpr int MAX_HOST_LENGTH = 253;
 
-// Why `text` is not a server address (http or https, a host, optionally a port and a path),
-// in words for the user; nothing when it is one.
+// Why `text` is not a server address (http or https, a host, optionally a port and a path,
+// within the lengths above), in words for the user; nothing when it is one.
 [[nodiscard]] std::optional<QString> server_address_problem(const QString& text);
 
 // The address `text` names, with a root path when it gives none. Empty for a text that

@@ -38,7 +38,7 @@ constexpr const char* PAGE_TEMPLATE = R"html(<!doctype html>
 html, body { height: 100%; margin: 0; }
 body { display: flex; align-items: center; justify-content: center; background: var(--bg);
        color: var(--fg); font: 16px/1.5 system-ui, "DejaVu Sans", sans-serif; }
-main { max-width: 34em; padding: 2em; text-align: center; }
+main { max-width: 34em; padding: 2em; text-align: center; overflow-wrap: anywhere; }
 h1 { font-size: 1.6em; font-weight: 600; margin: 0 0 0.5em; }
 p { color: var(--muted); margin: 0 0 1.6em; }
 .hint { font-size: 0.9em; margin-top: 2em; }

@@ -7,8 +7,9 @@ namespace ovelle {
 QUrl chat_address(const QUrl& base, const LaunchRequest& request) {
     using Action = LaunchRequest::Action;
     if (!request.opens_chat()) return {};
-    // "/" without a chat id is a new chat; the query asks the web UI for more.
-    QUrl address = base.resolved(QUrl(QStringLiteral("/")));
+    // The web UI's own address without a chat id is a new chat; its path stays, since behind a
+    // reverse proxy that is where the web UI is. The query asks the web UI for more.
+    QUrl address = base.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (request.action == Action::ask) {
         // Every character that could end or split the value is encoded, so the text stays one
         // value whatever it holds ('&', '#', '+', newlines).

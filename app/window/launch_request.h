@@ -23,8 +23,8 @@ struct LaunchRequest {
     }
 };
 
-// The address that opens the chat `request` asks for, at `base`; empty for the actions that
-// open no chat.
+// The address that opens the chat `request` asks for at the web UI whose address is `base`,
+// its path kept; empty for the actions that open no chat.
 QUrl chat_address(const QUrl& base, const LaunchRequest& request);
 
 }  // namespace ovelle

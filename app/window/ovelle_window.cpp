@@ -68,6 +68,8 @@ OvelleWindow::OvelleWindow(QApplication* application)
     connect(session_actions_, &SessionActions::session_shown, this,
             &OvelleWindow::_update_session_controls);
     launch_actions_ = new LaunchActions(*this, address_);
+    connect(session_actions_, &SessionActions::requests_held, launch_actions_,
+            &LaunchActions::set_held);
     update_check_ = new UpdateCheck(this);
     connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
@@ -334,12 +336,11 @@ void OvelleWindow::install_available_update() {
 }
 
 // Clear and Reset: the buttons that would start another action or leave the settings page
-// wait, and so do the chats asked for meanwhile.
+// wait.
 void OvelleWindow::_data_action_running(bool running) {
     for (QPushButton* button : {refresh_button, settings_button, exit_button})
         button->setEnabled(!running);
     if (settings_page) settings_page->set_actions_enabled(!running);
-    launch_actions_->set_held(running);
 }
 
 void OvelleWindow::toggle_browser_session_persistence() {

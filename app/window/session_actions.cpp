@@ -30,6 +30,18 @@ private:
     SessionActions& actions_;
 };
 
+// While it lives, chats asked for are held.
+class SessionActions::Holding {
+public:
+    explicit Holding(SessionActions& actions) : actions_(actions) {
+        emit actions_.requests_held(true);
+    }
+    ~Holding() { emit actions_.requests_held(false); }
+
+private:
+    SessionActions& actions_;
+};
+
 SessionActions::SessionActions(QWidget* window, BrowserSessions& sessions, SettingsStore& store,
                                ThemeSwitcher& themes)
     : QObject(window), window_(window), sessions_(sessions), store_(store), themes_(themes) {}
@@ -75,6 +87,7 @@ bool SessionActions::confirm_destructive_action(const QString& title, const QStr
 }
 
 void SessionActions::clear_browser_data() {
+    std::optional<Holding> holding(std::in_place, *this);
     if (!confirm_destructive_action(
             QStringLiteral("Clear Browser Data"),
             QStringLiteral(
@@ -91,6 +104,7 @@ void SessionActions::clear_browser_data() {
         QWebEngineView* active = sessions_.active_browser();
         failure = sessions_.clear_persistent_data(active ? active->url() : QUrl());
     }
+    holding.reset();  // before the outcome's box, which may wait for the user
     if (failure) {
         QMessageBox::warning(
             window_, QStringLiteral("Clear Browser Data Failed"),
@@ -102,6 +116,7 @@ void SessionActions::clear_browser_data() {
 }
 
 void SessionActions::reset_all_data() {
+    std::optional<Holding> holding(std::in_place, *this);
     if (!confirm_destructive_action(
             QStringLiteral("Reset Ovelle To Default"),
             QStringLiteral("Reset all Ovelle local data to default?\n\nThis will clear the entire "
@@ -119,6 +134,7 @@ void SessionActions::reset_all_data() {
         if (outcome.settings_reset) themes_.reset_to_default(!outcome.failure);
         emit session_shown();
     }
+    holding.reset();
     if (outcome.failure) {
         QMessageBox::warning(window_, QStringLiteral("Reset To Default Failed"),
                              QStringLiteral("Ovelle could not be reset to its default state.\n\n") +

@@ -38,9 +38,13 @@ signals:
     void running_changed(bool running);
     // The session shown may have changed: its controls show it again.
     void session_shown();
+    // From the moment Clear or Reset asks for confirmation until it has ended or was
+    // cancelled (false), chats asked for wait: the view shown may be about to be replaced.
+    void requests_held(bool held);
 
 private:
     class Running;
+    class Holding;
 
     QWidget* window_;
     BrowserSessions& sessions_;

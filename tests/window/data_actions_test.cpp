@@ -329,6 +329,43 @@ private slots:
                  QUrl(QStringLiteral("http://127.0.0.1:8080/?q=held")));
     }
 
+    // A page asked for while the confirmation is open, cancelled or confirmed, is opened once,
+    // after the action, in the view the window then shows.
+    void a_request_while_the_confirmation_is_open_waits_data() {
+        QTest::addColumn<QString>("confirm");  // the button pressed
+        QTest::newRow("clear") << "Clear Data";
+        QTest::newRow("reset") << "Reset To Default";
+        QTest::newRow("clear cancelled") << "Cancel";
+    }
+    void a_request_while_the_confirmation_is_open_waits() {
+        QFETCH(QString, confirm);
+        window = open_window();
+        wait_for_load_after(0);
+        const QUrl held(QStringLiteral("http://127.0.0.1:8080/?q=held"));
+        const auto asked = [&] {
+            int count = 0;
+            for (const auto& visit : webui->visits())
+                if (visit.target == "/?q=held") ++count;
+            return count;
+        };
+        const int asked_before = asked();
+        QWebEngineView* before = window->active_browser();
+        boxes->then([&](QMessageBox* box) {
+            window->carry_out({ovelle::LaunchRequest::Action::ask, "held"});
+            QTest::qWait(200);  // the channel's request is handled while the box is open
+            QCOMPARE(before->url(), QUrl(ovelle::WEBUI_URL));
+            MessageBoxAnswerer::press(confirm)(box);
+        });
+        if (confirm == "Reset To Default")
+            window->reset_all_data();
+        else
+            window->clear_browser_profile_data();
+        QTRY_COMPARE_WITH_TIMEOUT(window->active_browser()->url(), held, 10000);
+        QTest::qWait(500);  // and nothing loads it again
+        QCOMPARE(window->active_browser()->url(), held);
+        QCOMPARE(asked() - asked_before, 1);
+    }
+
     // A user's click that comes while the persistent profile is being released waits until
     // the action is done, so it never meets a window without its session.
     void clicks_during_the_teardown_data() {

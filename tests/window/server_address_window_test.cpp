@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "app/storage/server_address.h"
 #include "app/web/waiting_page.h"
@@ -124,6 +125,78 @@ private slots:
         QVERIFY(!settings_file().contains("webui_url"));
         QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
+    }
+
+    // However long the address typed, stored or in force, every button of the settings page
+    // stays inside the window, also after a restart.
+    void long_addresses_keep_the_page_inside_the_window_data() {
+        QTest::addColumn<QString>("stored");  // the webui_url of the settings file, or none
+        QTest::addColumn<QString>("typed");   // applied on the Server panel, or none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("in_force");
+        const QString longest = "http://127.0.0.1:3000/" + QString(1000 - 22, 'p');
+        const QString ten_kb = "http://127.0.0.1:3000/" + QString(10 * 1024, 'p');
+        QTest::newRow("the longest taken")
+            << QString() << longest
+            << "Ovelle now shows Open WebUI at "
+               "http://127.0.0.1:3000/" +
+                   QString(25, 'p') + QChar(0x2026) + QString(24, 'p') + "."
+            << longest;
+        QTest::newRow("10 KB typed")
+            << QString() << ten_kb << "The address is too long: at most 1000 characters."
+            << ovelle::WEBUI_URL;
+        QTest::newRow("10 KB stored") << ten_kb << QString() << QString() << ovelle::WEBUI_URL;
+        QTest::newRow("the longest stored") << longest << QString() << QString() << longest;
+    }
+    void long_addresses_keep_the_page_inside_the_window() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, in_force);
+        if (!stored.isEmpty())
+            root->write("data/settings.json",
+                        "{\n  \"webui_url\": \"" + stored.toUtf8() + "\"\n}\n");
+        window = open_window();
+        window->open_settings();
+        if (!typed.isEmpty()) apply(typed);
+        QCOMPARE(window->server_address()->url(), QUrl(in_force));
+        if (!message.isEmpty()) QCOMPARE(panel()->message->text(), message);
+        QCOMPARE(panel()->address_in_force->toolTip(), in_force);
+        QTest::qWait(100);  // the layout settles
+        QVERIFY(window->settings_page->width() <= window->width());
+        ovelle::SettingsPage* page = window->settings_page;
+        for (QPushButton* button :
+             {panel()->apply_button, panel()->default_button, page->session_toggle,
+              page->clear_browser_data_button, page->reset_data_button, page->check_updates_button,
+              page->back_button}) {
+            const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(at.left() >= 0 && at.right() < window->width(),
+                     qPrintable(button->text() + " is outside the window"));
+        }
+    }
+
+    // Behind a reverse proxy's path, every chat a start or the tray asks for stays on it.
+    void chats_keep_the_path_of_the_address_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("loaded");
+        using Action = ovelle::LaunchRequest::Action;
+        QTest::newRow("new chat") << int(Action::new_chat) << "http://127.0.0.1:8080/sub/";
+        QTest::newRow("ask") << int(Action::ask) << "http://127.0.0.1:8080/sub/?q=hello";
+        QTest::newRow("temporary chat")
+            << int(Action::temporary_chat) << "http://127.0.0.1:8080/sub/?temporary-chat=true";
+    }
+    void chats_keep_the_path_of_the_address() {
+        QFETCH(int, action);
+        QFETCH(QString, loaded);
+        root->write("data/settings.json",
+                    "{\n  \"webui_url\": \"http://127.0.0.1:8080/sub/\"\n}\n");
+        webui->start();
+        window = open_window();
+        QCOMPARE(window->active_browser()->url(), QUrl("http://127.0.0.1:8080/sub/"));
+        QSignalSpy loaded_there(window->active_browser(), &QWebEngineView::loadFinished);
+        window->carry_out({ovelle::LaunchRequest::Action(action), "hello"});
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded_there.isEmpty(), 10000);
+        QCOMPARE(window->active_browser()->url(), QUrl(loaded));
     }
 
     void use_default_and_reset_leave_todays_file() {

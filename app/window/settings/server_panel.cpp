@@ -22,6 +22,17 @@ QLabel* label(const QString& text, const char* name, QWidget* parent) {
     return l;
 }
 
+// Up to about a line of the panel at its narrowest: a long address is shown shortened in the
+// middle, so that it never makes the page wider than the window; the tooltip has all of it.
+constexpr int SHOWN_ADDRESS_LENGTH = 72;
+
+QString shown_address(const QUrl& address) {
+    const QString text = address.toString();
+    if (text.size() <= SHOWN_ADDRESS_LENGTH) return text;
+    const int tail = SHOWN_ADDRESS_LENGTH / 3;
+    return text.left(SHOWN_ADDRESS_LENGTH - tail - 1) + QChar(0x2026) + text.right(tail);
+}
+
 }  // namespace
 
 ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
@@ -78,7 +89,8 @@ void ServerPanel::apply() {
     }
     const QUrl chosen = parse_server_address(typed);
     if (_choose(chosen))
-        show_message(QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(chosen.toString()));
+        show_message(
+            QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(shown_address(chosen)));
 }
 
 void ServerPanel::use_default() {
@@ -93,7 +105,8 @@ bool ServerPanel::_choose(const QUrl& chosen) {
 }
 
 void ServerPanel::show_address(const QUrl& address) {
-    address_in_force->setText(QStringLiteral("Address in use: ") + address.toString());
+    address_in_force->setText(QStringLiteral("Address in use: ") + shown_address(address));
+    address_in_force->setToolTip(address.toString());
 }
 
 void ServerPanel::show_message(const QString& text) {

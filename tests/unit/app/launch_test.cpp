@@ -129,20 +129,23 @@ TEST(Channel, MalformedLinesAreIgnored) {
         EXPECT_FALSE(decode_request(line)) << line.left(60).toStdString();
 }
 
-TEST(ChatAddress, EachActionAtTheBase) {
-    const QUrl base("http://127.0.0.1:8080/c/some-chat?x=1");
+// Each action at the web UI's address, on its own origin's root and behind a reverse proxy's
+// path, which the chat keeps.
+TEST(ChatAddress, EachActionAtTheWebUisAddress) {
     const std::pair<LaunchRequest, const char*> rows[] = {
-        {{Action::new_chat, {}}, "http://127.0.0.1:8080/"},
-        {{Action::temporary_chat, {}}, "http://127.0.0.1:8080/?temporary-chat=true"},
-        {{Action::ask, "a b&c#d+e\nf=\u00e9/?"},
-         "http://127.0.0.1:8080/?q=a%20b%26c%23d%2Be%0Af%3D%C3%A9%2F%3F"},
-        {{Action::show, {}}, ""},
-        {{Action::quick_ask, {}}, ""},
-        {{Action::hidden, {}}, ""},
+        {{Action::new_chat, {}}, ""},
+        {{Action::temporary_chat, {}}, "?temporary-chat=true"},
+        {{Action::ask, "a b&c#d+e\nf=\u00e9/?"}, "?q=a%20b%26c%23d%2Be%0Af%3D%C3%A9%2F%3F"},
     };
-    for (const auto& [request, expected] : rows)
-        EXPECT_EQ(chat_address(base, request).toEncoded().toStdString(), expected)
-            << request.text.toStdString();
+    for (const char* base : {"http://127.0.0.1:8080/", "https://chat.example.org/owui/",
+                             "http://127.0.0.1:8080/deep/er/path/"}) {
+        for (const auto& [request, query] : rows)
+            EXPECT_EQ(chat_address(QUrl(base), request).toEncoded().toStdString(),
+                      std::string(base) + query)
+                << base << " " << request.text.toStdString();
+        for (const Action none : {Action::show, Action::quick_ask, Action::hidden})
+            EXPECT_TRUE(chat_address(QUrl(base), {none, {}}).isEmpty()) << base;
+    }
 }
 
 }  // namespace

@@ -70,6 +70,47 @@ SettingsMapping settings_with(const json::Value& stored) {
     return settings;
 }
 
+// At the bounds and past them, the message names what is too long: the whole address (as the
+// settings file keeps it, percent-encoded) or its host.
+TEST(ServerAddresses, LengthsAreBoundedWithTheirReason) {
+    const QString root = QStringLiteral("http://127.0.0.1:3000/");
+    const QString label = QString(63, QLatin1Char('a'));
+    const QString host_253 =
+        QStringList{label, label, label, QString(61, QLatin1Char('b'))}.join('.');
+    const struct {
+        QString text;
+        const char* problem;  // nullptr when taken
+    } rows[] = {
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')), nullptr},
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size() + 1, QLatin1Char('p')),
+         "address is too long"},
+        {root + QString(10 * 1024, QLatin1Char('p')), "address is too long"},
+        {QStringLiteral("http://") + QString(10 * 1024, QLatin1Char('h')) + "/",
+         "address is too long"},
+        {root + QString(200, QChar(0x00e9)), "address is too long"},  // 1,200 once encoded
+        {QStringLiteral("http://") + host_253 + ":3000/", nullptr},
+        {QStringLiteral("http://") + host_253 + "c:3000/", "host name is too long"},
+        {QStringLiteral("https://") + QString(300, QLatin1Char('h')) + "/",
+         "host name is too long"},
+    };
+    for (const auto& row : rows) {
+        const auto problem = server_address_problem(row.text);
+        if (!row.problem) {
+            EXPECT_FALSE(problem) << problem->toStdString();
+            EXPECT_EQ(
+                server_address(settings_with(
+                    parse_server_address(row.text).toString(QUrl::FullyEncoded).toStdString())),
+                parse_server_address(row.text))
+                << "taken again from the file";
+            continue;
+        }
+        ASSERT_TRUE(problem) << row.text.left(60).toStdString();
+        EXPECT_TRUE(problem->contains(QString::fromLatin1(row.problem))) << problem->toStdString();
+        EXPECT_EQ(server_address(settings_with(row.text.toStdString())), QUrl(WEBUI_URL))
+            << "ignored when stored";
+    }
+}
+
 TEST(ServerAddress, InForceIsAValidStoredOneOrTheDefault) {
     const SettingsMapping defaults = default_settings_mapping("assets/css/default.qss");
     EXPECT_EQ(server_address(defaults), QUrl(WEBUI_URL));
