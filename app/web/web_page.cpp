@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "app/web/gesture_budget.h"
 #include "app/web/link_clicks.h"
 #include "app/web/page_fullscreen.h"
 #include "app/web/pdf_print_job.h"
@@ -31,10 +32,21 @@ public:
 
 const char* const PRINTING = "ovellePrinting";
 
+// The popups open for the window's view that `view` belongs to: its own, its popups' and
+// theirs.
+qsizetype popups_open(QWebEngineView* view) {
+    QWidget* root = view;
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (qobject_cast<PopupWindow*>(w)) root = w->parentWidget();
+    return root ? root->findChildren<PopupWindow*>().size() : 0;
+}
+
 }  // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, const ServerAddress& address, QObject* parent)
-    : QWebEnginePage(profile, parent), address_(address) {
+    : QWebEnginePage(profile, parent),
+      address_(address),
+      gestures_(new GestureBudget(qobject_cast<QWidget*>(parent), this)) {
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::_new_window_requested);
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::_permission_requested);
@@ -64,7 +76,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
         !address_.is_web_ui(this->url()) || address_.is_web_ui(url))
         return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
-    open_in_desktop_browser(url);
+    _hand_out(url);
     return false;
 }
 
@@ -73,12 +85,19 @@ void WebPage::triggerAction(WebAction action, bool checked) {
     QWebEnginePage::triggerAction(action, checked);
 }
 
+void WebPage::_hand_out(const QUrl& url) {
+    if (goes_to_desktop_browser(url) && gestures_->take()) open_in_desktop_browser(url);
+}
+
 void WebPage::_new_window_requested(QWebEngineNewWindowRequest& request) {
     const QUrl url = request.requestedUrl();
     QWebEngineView* view = QWebEngineView::forPage(this);
     if (request.destination() == QWebEngineNewWindowRequest::InNewDialog && view &&
         address_.is_web_ui(this->url())) {
-        // A popup with window features keeps its opener, as a sign-in popup needs.
+        // A popup with window features keeps its opener, as a sign-in popup needs. One per
+        // press of the user's and a few at once; past that the page is refused without a word.
+        if (!request.isUserInitiated() || popups_open(view) >= MAX_POPUPS || !gestures_->take())
+            return;
         auto* popup = new PopupWindow(profile(), address_, view);
         request.openIn(popup->page());
         popup->show();
@@ -89,7 +108,7 @@ void WebPage::_new_window_requested(QWebEngineNewWindowRequest& request) {
         setUrl(url);
         return;
     }
-    open_in_desktop_browser(url);
+    if (request.isUserInitiated()) _hand_out(url);
 }
 
 void WebPage::_permission_requested(const QUrl& origin, Feature feature) {

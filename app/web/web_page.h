@@ -9,13 +9,21 @@ class QWebEngineNewWindowRequest;
 
 namespace ovelle {
 
+class GestureBudget;
 class ServerAddress;
 
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    // `address` is the web UI's, which must outlive the page.
+    // The most popups one view of the window has open at once, its popups' own included: the
+    // web UI opens one at a time (a sign-in, a file picker), and a few leave room for a second
+    // try while the first still stands; each holds a page and its renderer.
+    static constexpr int MAX_POPUPS = 3;
+
+    // `address` is the web UI's, which must outlive the page. The parent is the view that
+    // shows the page: the user's presses there let the page open a window or hand an address
+    // to the desktop's browser, one per press (gesture_budget.h).
     WebPage(QWebEngineProfile* profile, const ServerAddress& address, QObject* parent = nullptr);
 
     const ServerAddress& server_address() const { return address_; }
@@ -29,11 +37,14 @@ protected:
 
 private:
     void _new_window_requested(QWebEngineNewWindowRequest& request);
+    // Hands `url` to the desktop's browser if it may go there and a press allows it.
+    void _hand_out(const QUrl& url);
     void _permission_requested(const QUrl& origin, Feature feature);
     void _permission_request_canceled(const QUrl& origin, Feature feature);
     void _print_requested();
 
     const ServerAddress& address_;
+    GestureBudget* gestures_;
 };
 
 }  // namespace ovelle

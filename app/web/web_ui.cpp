@@ -6,18 +6,14 @@
 
 namespace ovelle {
 
-namespace {
-
-bool is_outside_address(const QUrl& url) {
+bool goes_to_desktop_browser(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           scheme == QLatin1String("mailto");
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("mailto"));
 }
 
-}  // namespace
-
 bool open_in_desktop_browser(const QUrl& url) {
-    if (!url.isValid() || !is_outside_address(url)) return false;
+    if (!goes_to_desktop_browser(url)) return false;
     // One click can reach us twice (a link that is also a new-window request, a page that
     // retries); the user wants one browser tab.
     static QHash<QString, QElapsedTimer> recently;

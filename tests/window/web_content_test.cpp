@@ -20,6 +20,7 @@
 #include <csignal>
 
 #include "app/web/popup_window.h"
+#include "app/web/web_page.h"
 #include "support/identity_provider.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
@@ -144,6 +145,20 @@ QStringList pdf_pages(const QString& path) {
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     for (QString& page : pages) page = page.simplified();
     return pages;
+}
+
+// Runs the event loop itself until `done`, or for `timeout_ms`: the engine's tasks then run as
+// they come, not between the sleeps of QTest's waits. Gives `done()`.
+bool run_event_loop_until(const std::function<bool()>& done, int timeout_ms) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+    poll.start(20);
+    if (!done()) loop.exec();
+    return done();
 }
 
 bool has_pdftotext() {
@@ -298,6 +313,133 @@ private slots:
         }
         QCOMPARE(view->url().path(), view_path);
         QCOMPARE(window->sessions()->browser_stack()->count(), 2);
+    }
+
+    // A page gets one new window or one hand-out to the desktop's browser per press of the
+    // user's, a few popups at once, and nothing from a script alone.
+    void windows_and_hand_outs_are_bounded_data() {
+        QTest::addColumn<QString>("on_click");      // the button's script
+        QTest::addColumn<QString>("on_load");       // a script of the page's own, with no gesture
+        QTest::addColumn<QStringList>("gestures");  // "click" on the button, or keys pressed
+        QTest::addColumn<int>("popups");
+        QTest::addColumn<QStringList>("handed_over");
+        // Each script ends with done(), after which nothing more may come.
+        const QString popups50 =
+            "for (let i = 0; i < 50; i++) window.open('/t/landing.html?' + "
+            "i, 'p' + i, 'width=300,height=300'); done();";
+        const QString sites50 =
+            "for (let i = 0; i < 50; i++) window.open('OTHER/site/' + i); done();";
+        const QString mailto = "location.href = 'mailto:late@example.org'; done();";
+        const QStringList click{"click"};
+        QTest::newRow("50 popups from one click") << popups50 << "" << click << 1 << QStringList();
+        QTest::newRow("50 other sites from one click")
+            << sites50 << "" << click << 0 << QStringList{"/site/0"};
+        QTest::newRow("50 links to other sites clicked by script in one click")
+            << "click_links('OTHER/link/', '_blank', 0);"
+            << "" << click << 0 << QStringList{"/link/0"};
+        QTest::newRow("50 mailto links clicked by script, one every 20 ms after one click")
+            << "click_links('mailto:a', '', 20);"
+            << "" << click << 0 << QStringList{"mailto:a0"};
+        QTest::newRow("50 popups from one key press")
+            << popups50 << "" << QStringList{"Return"} << 1 << QStringList();
+        QTest::newRow("a popup per click, one click past the bound")
+            << "window.open('/t/landing.html?' + window.clicks, 'p' + window.clicks, "
+               "'width=300,height=300'); done();"
+            << "" << QStringList(ovelle::WebPage::MAX_POPUPS + 1, "click")
+            << ovelle::WebPage::MAX_POPUPS << QStringList();
+        QTest::newRow("popups without a gesture")
+            << "" << popups50 << QStringList() << 0 << QStringList();
+        QTest::newRow("other sites without a gesture")
+            << "" << sites50 << QStringList() << 0 << QStringList();
+        QTest::newRow("mailto without a gesture")
+            << "" << mailto << QStringList() << 0 << QStringList();
+        // Chromium's user activation and the press both last 5 s.
+        QTest::newRow("a click, then a popup, another site and mailto 6 s later")
+            << "setTimeout(() => { window.open('/t/landing.html', 'late', 'width=300,height=300');"
+               "window.open('OTHER/late');" +
+                   mailto + "}, 6000);"
+            << "" << click << 0 << QStringList();
+    }
+    void windows_and_hand_outs_are_bounded() {
+        QFETCH(QString, on_click);
+        QFETCH(QString, on_load);
+        QFETCH(QStringList, gestures);
+        QFETCH(int, popups);
+        QFETCH(QStringList, handed_over);
+        // clang-format off
+        webui->set_page("bounds.html", QString(R"html(<!doctype html><html><head>
+<meta charset='utf-8'><title>Bounds</title></head><body>
+<button id='go' style='font-size: 30px' onclick="window.clicks++; ON_CLICK">go</button>
+<script>
+window.clicks = 0;
+function done() { document.title = 'done ' + window.clicks; }
+// Clicks 50 links made for it, all at once or one every `gap` ms, then done().
+function click_links(prefix, target, gap) {
+  const links = [];
+  for (let i = 0; i < 50; i++) {
+    const a = document.createElement('a');
+    a.href = prefix + i + (prefix.startsWith('mailto:') ? '@example.org' : '');
+    if (target) a.target = target;
+    document.body.appendChild(a);
+    links.push(a);
+  }
+  if (!gap) {
+    links.forEach(a => a.click());
+    done();
+    return;
+  }
+  const next = () => links.length ? (links.shift().click(), setTimeout(next, gap)) : done();
+  next();
+}
+setTimeout(() => { ON_LOAD }, 300);
+</script></body></html>)html")
+                                            .replace("ON_CLICK", on_click)
+                                            .replace("ON_LOAD", on_load)
+                                            .replace("OTHER", other_url(""))
+                                            .toStdString());
+        // clang-format on
+        QWebEngineView* view = open_work_page();
+        open(view, QUrl(QString::fromStdString(webui->url("/t/bounds.html"))));
+        const auto popups_open = [view] {
+            return int(view->findChildren<ovelle::PopupWindow*>().size());
+        };
+        for (int i = 0; i < gestures.size(); ++i) {
+            if (gestures[i] == "click") {
+                click(view, "#go");
+            } else {
+                QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+                view->setFocus(Qt::OtherFocusReason);
+                run_js(view->page(), "document.getElementById('go').focus(); true");
+                QTRY_VERIFY(run_js(view->page(),
+                                   "document.activeElement.id === 'go' && "
+                                   "document.hasFocus()")
+                                .toBool());
+                QVERIFY(press_keys({gestures[i].toStdString()}));
+            }
+            // While the page asks for its windows, the engine's tasks run as they come (a
+            // script's result would be late).
+            const QString title = QStringLiteral("done %1").arg(i + 1);
+            if (!on_click.startsWith("setTimeout"))
+                QVERIFY2(run_event_loop_until([&] { return view->title() == title; }, 60000),
+                         qPrintable(view->title()));
+            // The popups shown so far go out of the button's way, for the next press.
+            for (ovelle::PopupWindow* popup : view->findChildren<ovelle::PopupWindow*>())
+                popup->move(popup->screen()->availableGeometry().bottomRight() -
+                            QPoint(popup->width() + 20, popup->height() + 20));
+        }
+        const QString title = QStringLiteral("done %1").arg(gestures.size());
+        QVERIFY2(run_event_loop_until([&] { return view->title() == title; }, 60000),
+                 qPrintable(view->title()));
+        QStringList expected;
+        for (const QString& address : handed_over)
+            expected << (address.startsWith('/') ? other_url(address) : address + "@example.org");
+        run_event_loop_until(
+            [&] { return handed_to_browser() == expected && popups_open() == popups; }, 10000);
+        run_event_loop_until([] { return false; }, 1000);  // nothing more comes
+        QCOMPARE(handed_to_browser(), expected);
+        QCOMPARE(popups_open(), popups);
+        QVERIFY(boxes->seen().empty());  // refused without a word
+        QCOMPARE(view->url().path(), QStringLiteral("/t/bounds.html"));
     }
 
     void sign_in_through_another_origin_stays_in_the_window() {
