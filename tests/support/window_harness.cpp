@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <memory>
+
 #include "app/renderer_probe.h"
 
 namespace testing_support {
@@ -182,15 +184,20 @@ bool accept_as_pdf(QPrintDialog* dialog, const QString& path, int from, int to) 
 }
 
 QVariant run_js(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
+    // Shared with the callback: an answer that comes after the wait gave up must not write
+    // into a caller that has returned.
+    struct Answer {
+        QVariant result;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page->runJavaScript(script, [answer](const QVariant& v) {
+        answer->result = v;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return answer->done; }, 10000))
         qWarning("script did not finish: %s", qPrintable(script));
-    return result;
+    return answer->result;
 }
 
 void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name) {
