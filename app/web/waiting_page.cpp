@@ -19,8 +19,8 @@ namespace {
 // A probe that hangs is given up after this long, the whole exchange as well as a wait
 // between bytes, so the next one can go out.
 constexpr int PROBE_TIMEOUT_MS = 4000;
-// The probe needs only the status line; a HEAD has no body, and a server that sends one
-// anyway is not the web UI's. Some room for a stray body keeps a sloppy server working.
+// The probe needs only the status line, and the answer to a HEAD has no body: this bound is
+// only a guard, small since nothing of a body is ever read.
 constexpr qint64 MAX_PROBE_BODY_BYTES = 16 * 1024;
 constexpr qint64 FAST_PROBING_MS = 10000;
 constexpr int FAST_PROBE_INTERVAL_MS = 1000;
