@@ -65,7 +65,9 @@ public:
     explicit MisbehavingServer(Answer answer, int port = 0) : answer_(std::move(answer)) {
         listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
+        // Both, as over the TIME_WAIT of the stand-in's connections (SO_REUSEPORT only).
         ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
