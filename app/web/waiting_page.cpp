@@ -16,8 +16,12 @@ namespace ovelle {
 
 namespace {
 
-// A probe that hangs is given up after this long, so the next one can go out.
+// A probe that hangs is given up after this long, the whole exchange as well as a wait
+// between bytes, so the next one can go out.
 constexpr int PROBE_TIMEOUT_MS = 4000;
+// The probe needs only the status line, and the answer to a HEAD has no body: this bound is
+// only a guard, small since nothing of a body is ever read.
+constexpr qint64 MAX_PROBE_BODY_BYTES = 16 * 1024;
 constexpr qint64 FAST_PROBING_MS = 10000;
 constexpr int FAST_PROBE_INTERVAL_MS = 1000;
 constexpr int SLOW_PROBE_INTERVAL_MS = 5000;
@@ -205,7 +209,8 @@ void ServerWaiter::seen_changed(bool seen) {
 void ServerWaiter::send_probe() {
     if (!waiting_ || retrying_ || probe_) return;
     if (!network_) network_ = direct_network(this);
-    probe_ = network_->head(server_request(target_, PROBE_TIMEOUT_MS));
+    probe_ = bound_exchange(network_->head(server_request(target_, PROBE_TIMEOUT_MS)),
+                            {MAX_PROBE_BODY_BYTES, PROBE_TIMEOUT_MS});
     finder_.look(local_web_ui_candidates(address_.url()));
     ++probes_sent_;
     connect(probe_, &QNetworkReply::finished, this, &ServerWaiter::probe_finished);
@@ -216,8 +221,10 @@ void ServerWaiter::probe_finished() {
     probe_ = nullptr;
     if (!reply) return;
     reply->deleteLater();
-    // Any HTTP answer counts, an error status included: the server is up.
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    // Any HTTP answer counts, an error status included: the server is up. One cut off at its
+    // bounds does not.
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                          !exceeded_bounds(reply);
     if (!waiting_ || retrying_) return;
     if (answered) {
         view_->reload();

@@ -12,9 +12,12 @@ namespace ovelle {
 
 namespace {
 
+// A local Open WebUI answers in milliseconds; three seconds for the whole answer leaves room
+// for a busy machine and still moves on to the next address soon.
 constexpr int CONFIG_TIMEOUT_MS = 3000;
-// Open WebUI's configuration is a few kilobytes; anything far larger is something else.
-constexpr qint64 MAX_CONFIG_BYTES = 1 << 20;
+// Open WebUI's configuration is a few kilobytes; anything far larger is something else, and
+// is dropped as it arrives rather than kept.
+constexpr qint64 MAX_CONFIG_BYTES = 256 * 1024;
 
 }  // namespace
 
@@ -66,8 +69,10 @@ void WebUiFinder::_ask_next() {
     if (pending_.isEmpty()) return;
     asking_ = pending_.takeFirst();
     if (!network_) network_ = direct_network(this);  // loopback only
-    reply_ = network_->get(
-        server_request(asking_.resolved(QUrl(QStringLiteral("api/config"))), CONFIG_TIMEOUT_MS));
+    reply_ = bound_exchange(
+        network_->get(server_request(asking_.resolved(QUrl(QStringLiteral("api/config"))),
+                                     CONFIG_TIMEOUT_MS)),
+        {MAX_CONFIG_BYTES, CONFIG_TIMEOUT_MS});
     connect(reply_, &QNetworkReply::finished, this, &WebUiFinder::_answered);
 }
 
@@ -77,8 +82,7 @@ void WebUiFinder::_answered() {
     if (!reply) return;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 200 && reply->error() == QNetworkReply::NoError &&
-        reply->bytesAvailable() <= MAX_CONFIG_BYTES) {
+    if (status == 200 && reply->error() == QNetworkReply::NoError && !exceeded_bounds(reply)) {
         if (auto offer = web_ui_config(asking_, reply->readAll())) {
             pending_.clear();
             emit found(*offer);

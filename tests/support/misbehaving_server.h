@@ -1,0 +1,153 @@
+// An HTTP server on 127.0.0.1 that misbehaves on purpose: a body without end, or a body or
+// headers a byte at a time. It counts the requests it reads and answers each connection on a thread
+// of its own, so one that a client holds open keeps no other waiting.
+#pragma once
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+class MisbehavingServer {
+public:
+    // What the server sends once a request is in; it returns when the client has gone (a
+    // send fails) or the server stops.
+    using Answer = std::function<void(int fd, const std::atomic<bool>& stopping)>;
+
+    // False once the client has gone, or after a second in which it read nothing.
+    static bool send_all(int fd, const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) <= 0) return false;
+            const ssize_t n =
+                ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EAGAIN) continue;
+            if (n <= 0) return false;
+            sent += size_t(n);
+        }
+        return true;
+    }
+
+    // A 200 whose chunked body never ends, sent as fast as the client reads.
+    static void endless_body(int fd, const std::atomic<bool>& stopping) {
+        if (!send_all(fd,
+                      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                      "Transfer-Encoding: chunked\r\n\r\n"))
+            return;
+        const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+        while (!stopping && send_all(fd, chunk)) {
+        }
+    }
+    // A 200 that promises a large body and sends a byte of it every 200 ms.
+    static void trickling_body(int fd, const std::atomic<bool>& stopping) {
+        trickle(fd, stopping,
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                "Content-Length: 100000\r\n\r\n{");
+    }
+    // A status line, then one header whose value grows by a byte every 200 ms.
+    static void trickling_headers(int fd, const std::atomic<bool>& stopping) {
+        trickle(fd, stopping, "HTTP/1.1 200 OK\r\nX-Slow: ");
+    }
+    // On `port`, or a free one when 0.
+    explicit MisbehavingServer(Answer answer, int port = 0) : answer_(std::move(answer)) {
+        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        // Both, as over the TIME_WAIT of the stand-in's connections (SO_REUSEPORT only).
+        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(port));
+        socklen_t length = sizeof address;
+        if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listen_fd_, 16) != 0 ||
+            ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("misbehaving test server could not listen");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            while (!stopping_) {
+                pollfd p{listen_fd_, POLLIN, 0};
+                if (::poll(&p, 1, 100) <= 0) continue;
+                const int fd = ::accept(listen_fd_, nullptr, nullptr);
+                if (fd < 0) continue;
+                connections_.emplace_back([this, fd] {
+                    if (read_request(fd)) {
+                        ++requests_;
+                        answer_(fd, stopping_);
+                    }
+                    // Reset rather than closed: no TIME_WAIT left on the port, which a later
+                    // test's server (SO_REUSEPORT only) could not bind over.
+                    const linger reset{1, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                    ::close(fd);
+                });
+            }
+            for (std::thread& connection : connections_) connection.join();
+        });
+    }
+    ~MisbehavingServer() {
+        stopping_ = true;
+        thread_.join();
+        ::close(listen_fd_);
+    }
+    MisbehavingServer(const MisbehavingServer&) = delete;
+    MisbehavingServer& operator=(const MisbehavingServer&) = delete;
+
+    int port() const { return port_; }
+    std::string url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int requests() const { return requests_; }
+
+private:
+    static void trickle(int fd, const std::atomic<bool>& stopping, const std::string& head) {
+        if (!send_all(fd, head)) return;
+        while (!stopping && send_all(fd, "a"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Reads one request's head; false when the client went away first.
+    static bool read_request(int fd) {
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return false;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            head.append(buffer, size_t(n));
+        }
+        return true;
+    }
+
+    Answer answer_;
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+    std::vector<std::thread> connections_;  // the listening thread's own
+};
+
+// Resident memory of this process, in KiB: what a client of such a server holds on to.
+inline long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+}  // namespace testing_support
