@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_server.h"
+
 namespace testing_support {
 
 class MisbehavingServer {
@@ -63,21 +65,7 @@ public:
     }
     // On `port`, or a free one when 0.
     explicit MisbehavingServer(Answer answer, int port = 0) : answer_(std::move(answer)) {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        // Both, as over the TIME_WAIT of the stand-in's connections (SO_REUSEPORT only).
-        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(port));
-        socklen_t length = sizeof address;
-        if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listen_fd_, 16) != 0 ||
-            ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("misbehaving test server could not listen");
-        port_ = ntohs(address.sin_port);
+        listen_fd_ = listen_on_loopback(port, &port_, "misbehaving test server");
         thread_ = std::thread([this] {
             while (!stopping_) {
                 pollfd p{listen_fd_, POLLIN, 0};

@@ -79,18 +79,29 @@ std::string TestServer::manifest(const std::string& version, const std::string& 
            notes + R"("})";
 }
 
-RawServer::RawServer(std::function<void(int, const std::atomic<bool>&)> on_accept)
-    : on_accept_(std::move(on_accept)) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+int listen_on_loopback(int port, int* port_got, const char* what) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    // Both, as over the TIME_WAIT of the stand-in's connections (SO_REUSEPORT only).
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
     socklen_t length = sizeof address;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listen_fd_, 16) != 0 ||
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("raw test server could not listen");
-    port_ = ntohs(address.sin_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        throw std::runtime_error(std::string(what) + " could not listen");
+    }
+    *port_got = ntohs(address.sin_port);
+    return fd;
+}
+
+RawServer::RawServer(std::function<void(int, const std::atomic<bool>&)> on_accept)
+    : on_accept_(std::move(on_accept)) {
+    listen_fd_ = listen_on_loopback(0, &port_, "raw test server");
     thread_ = std::thread([this] {
         while (!stopping_) {
             pollfd p{listen_fd_, POLLIN, 0};

@@ -47,6 +47,11 @@ private:
     bool stopping_ = false;
 };
 
+// A listening socket on 127.0.0.1:`port` (a free one when 0), and the port it got. It binds
+// over the TIME_WAIT that another server's connections on that port left. Throws when it
+// cannot listen; `what` names the server in the message.
+int listen_on_loopback(int port, int* port_got, const char* what);
+
 // A bare TCP listener on 127.0.0.1 whose connections are handled by a function of the socket.
 class RawServer {
 public:
