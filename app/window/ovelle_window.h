@@ -108,7 +108,6 @@ public:
     void install_available_update();
 
     // The collaborators.
-    SettingsStore* settings_store() { return &store_; }
     const ServerAddress* server_address() const { return &address_; }
     ThemeSwitcher* themes() { return &themes_; }
     BrowserSessions* sessions() const { return sessions_; }
