@@ -2,26 +2,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
-#include "app/web/server_request.h"
 #include "app/web/view_visibility.h"
 
 namespace ovelle {
 
 namespace {
 
-// A probe that hangs is given up after this long, the whole exchange as well as a wait
-// between bytes, so the next one can go out.
-constexpr int PROBE_TIMEOUT_MS = 4000;
-// The probe needs only the status line, and the answer to a HEAD has no body: this bound is
-// only a guard, small since nothing of a body is ever read.
-constexpr qint64 MAX_PROBE_BODY_BYTES = 16 * 1024;
+// The probe needs only the status line, and the answer to a HEAD has no body. A probe that
+// hangs is given up after four seconds in all, so the next one can go out.
+constexpr ExchangeBounds PROBE_BOUNDS{16 * 1024, 0, 4000};
 constexpr qint64 FAST_PROBING_MS = 10000;
 constexpr int FAST_PROBE_INTERVAL_MS = 1000;
 constexpr int SLOW_PROBE_INTERVAL_MS = 5000;
@@ -208,25 +202,19 @@ void ServerWaiter::seen_changed(bool seen) {
 
 void ServerWaiter::send_probe() {
     if (!waiting_ || retrying_ || probe_) return;
-    if (!network_) network_ = direct_network(this);
-    probe_ = bound_exchange(network_->head(server_request(target_, PROBE_TIMEOUT_MS)),
-                            {MAX_PROBE_BODY_BYTES, PROBE_TIMEOUT_MS});
+    probe_ = new ServerExchange(ServerExchange::Method::Head, target_, PROBE_BOUNDS, this);
     finder_.look(local_web_ui_candidates(address_.url()));
     ++probes_sent_;
-    connect(probe_, &QNetworkReply::finished, this, &ServerWaiter::probe_finished);
+    connect(probe_, &ServerExchange::finished, this, &ServerWaiter::probe_finished);
 }
 
-void ServerWaiter::probe_finished() {
-    QNetworkReply* reply = probe_;
+void ServerWaiter::probe_finished(const ServerAnswer& answer) {
+    if (ServerExchange* probe = probe_) probe->deleteLater();
     probe_ = nullptr;
-    if (!reply) return;
-    reply->deleteLater();
+    if (!waiting_ || retrying_) return;
     // Any HTTP answer counts, an error status included: the server is up. One cut off at its
     // bounds does not.
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-                          !exceeded_bounds(reply);
-    if (!waiting_ || retrying_) return;
-    if (answered) {
+    if (answer.answered()) {
         view_->reload();
     } else {
         schedule_probe();
@@ -246,11 +234,10 @@ void ServerWaiter::stop_waiting() {
 }
 
 void ServerWaiter::cancel_probe() {
-    if (QNetworkReply* reply = probe_) {
+    if (ServerExchange* probe = probe_) {
         probe_ = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        probe->abort();
+        probe->deleteLater();
     }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -12,9 +11,9 @@
 
 #include <optional>
 
+#include "app/web/server_exchange.h"
 #include "app/web/web_ui_finder.h"
 
-class QNetworkAccessManager;
 class QWebEngineView;
 
 namespace ovelle {
@@ -72,7 +71,7 @@ private:
     void show_waiting_page();
     void schedule_probe();
     void send_probe();
-    void probe_finished();
+    void probe_finished(const ServerAnswer& answer);
     void stop_waiting();
     void cancel_probe();
     void seen_changed(bool seen);
@@ -81,8 +80,7 @@ private:
     QWebEngineView* view_;
     const ServerAddress& address_;
     ViewVisibility* visibility_;
-    QNetworkAccessManager* network_ = nullptr;  // made at the first probe
-    QPointer<QNetworkReply> probe_;
+    QPointer<ServerExchange> probe_;
     WebUiFinder finder_{this};
     std::optional<WebUiOffer> offer_;
     QTimer timer_;

@@ -2,11 +2,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include "app/storage/server_address.h"
-#include "app/web/server_request.h"
+#include "app/web/server_exchange.h"
 
 namespace ovelle {
 
@@ -14,10 +12,9 @@ namespace {
 
 // A local Open WebUI answers in milliseconds; three seconds for the whole answer leaves room
 // for a busy machine and still moves on to the next address soon.
-constexpr int CONFIG_TIMEOUT_MS = 3000;
-// Open WebUI's configuration is a few kilobytes; anything far larger is something else, and
-// is dropped as it arrives rather than kept.
-constexpr qint64 MAX_CONFIG_BYTES = 256 * 1024;
+// Open WebUI's configuration is a few kilobytes and its headers a few hundred bytes; anything
+// far larger is something else, and is dropped as it arrives rather than kept.
+constexpr ExchangeBounds CONFIG_BOUNDS{16 * 1024, 256 * 1024, 3000};
 
 }  // namespace
 
@@ -50,40 +47,34 @@ WebUiFinder::~WebUiFinder() {
 }
 
 void WebUiFinder::look(const QList<QUrl>& candidates) {
-    if (reply_ || !pending_.isEmpty()) return;
+    if (asked_ || !pending_.isEmpty()) return;
     pending_ = candidates;
     _ask_next();
 }
 
 void WebUiFinder::stop() {
     pending_.clear();
-    if (QNetworkReply* reply = reply_) {
-        reply_ = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    if (ServerExchange* asked = asked_) {
+        asked_ = nullptr;
+        asked->abort();
+        asked->deleteLater();
     }
 }
 
 void WebUiFinder::_ask_next() {
     if (pending_.isEmpty()) return;
     asking_ = pending_.takeFirst();
-    if (!network_) network_ = direct_network(this);  // loopback only
-    reply_ = bound_exchange(
-        network_->get(server_request(asking_.resolved(QUrl(QStringLiteral("api/config"))),
-                                     CONFIG_TIMEOUT_MS)),
-        {MAX_CONFIG_BYTES, CONFIG_TIMEOUT_MS});
-    connect(reply_, &QNetworkReply::finished, this, &WebUiFinder::_answered);
+    asked_ = new ServerExchange(ServerExchange::Method::Get,
+                                asking_.resolved(QUrl(QStringLiteral("api/config"))), CONFIG_BOUNDS,
+                                this);  // loopback only
+    connect(asked_, &ServerExchange::finished, this, &WebUiFinder::_answered);
 }
 
-void WebUiFinder::_answered() {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    if (!reply) return;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 200 && reply->error() == QNetworkReply::NoError && !exceeded_bounds(reply)) {
-        if (auto offer = web_ui_config(asking_, reply->readAll())) {
+void WebUiFinder::_answered(const ServerAnswer& answer) {
+    if (ServerExchange* asked = asked_) asked->deleteLater();
+    asked_ = nullptr;
+    if (answer.answered() && answer.status == 200) {
+        if (auto offer = web_ui_config(asking_, answer.body)) {
             pending_.clear();
             emit found(*offer);
             return;

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "app/web/server_exchange.h"
 
 namespace ovelle {
 
@@ -45,10 +44,9 @@ signals:
 
 private:
     void _ask_next();
-    void _answered();
+    void _answered(const ServerAnswer& answer);
 
-    QNetworkAccessManager* network_ = nullptr;  // made at the first round
-    QPointer<QNetworkReply> reply_;
+    QPointer<ServerExchange> asked_;
     QList<QUrl> pending_;
     QUrl asking_;
 };

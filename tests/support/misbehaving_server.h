@@ -1,6 +1,6 @@
-// An HTTP server on 127.0.0.1 that misbehaves on purpose: a body without end, or a body or
-// headers a byte at a time. It counts the requests it reads and answers each connection on a thread
-// of its own, so one that a client holds open keeps no other waiting.
+// An HTTP server on 127.0.0.1 that misbehaves on purpose: a body or headers without end, or a
+// byte at a time, or exactly the bytes a test gives. It counts the requests it reads and answers
+// each connection on a thread of its own, so one that a client holds open keeps no other waiting.
 #pragma once
 
 #include <netinet/in.h>
@@ -58,6 +58,26 @@ public:
         trickle(fd, stopping,
                 "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                 "Content-Length: 100000\r\n\r\n{");
+    }
+    // A status line, then headers without end, sent as fast as the client reads.
+    static void endless_headers(int fd, const std::atomic<bool>& stopping) {
+        if (!send_all(fd, "HTTP/1.1 200 OK\r\n")) return;
+        std::string headers;
+        for (int i = 0; i < 1000; ++i) headers += "X-Flood: " + std::string(54, 'a') + "\r\n";
+        while (!stopping && send_all(fd, headers)) {
+        }
+    }
+    // These bytes as the whole answer, then a proper close once the client has read them.
+    static Answer replying(std::string bytes) {
+        return [bytes](int fd, const std::atomic<bool>& stopping) {
+            if (!send_all(fd, bytes)) return;
+            ::shutdown(fd, SHUT_WR);
+            char buffer[256];
+            for (int waits = 0; !stopping && waits < 50; ++waits) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 100) > 0 && ::recv(fd, buffer, sizeof buffer, 0) <= 0) return;
+            }
+        };
     }
     // A status line, then one header whose value grows by a byte every 200 ms.
     static void trickling_headers(int fd, const std::atomic<bool>& stopping) {

@@ -52,6 +52,7 @@ private:
             QTest::newRow("a configuration that trickles") << 1;
         }
         QTest::newRow("headers that trickle") << 2;
+        if (probe) QTest::newRow("headers without end") << 3;
     }
     static MisbehavingServer::Answer answer(int which) {
         switch (which) {
@@ -59,8 +60,10 @@ private:
                 return &MisbehavingServer::endless_body;
             case 1:
                 return &MisbehavingServer::trickling_body;
-            default:
+            case 2:
                 return &MisbehavingServer::trickling_headers;
+            default:
+                return &MisbehavingServer::endless_headers;
         }
     }
 

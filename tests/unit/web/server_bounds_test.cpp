@@ -4,15 +4,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
 
 #include <atomic>
 #include <optional>
 #include <string>
 
-#include "app/web/server_request.h"
+#include "app/web/server_exchange.h"
 #include "app/web/web_ui_finder.h"
 #include "support/misbehaving_server.h"
 #include "support/test_server.h"
@@ -33,49 +30,45 @@ QCoreApplication& application() {
 }
 
 using Answer = MisbehavingServer::Answer;
+using Method = ServerExchange::Method;
+using Outcome = ServerAnswer::Outcome;
 const Answer endless_body = &MisbehavingServer::endless_body;
+const Answer endless_headers = &MisbehavingServer::endless_headers;
 const Answer trickling_body = &MisbehavingServer::trickling_body;
 const Answer trickling_headers = &MisbehavingServer::trickling_headers;
 
-constexpr ExchangeBounds BOUNDS{64 * 1024, 1500};
+constexpr ExchangeBounds BOUNDS{16 * 1024, 64 * 1024, 1500};
 // Room for a loaded machine; the tests check bounds, not speed.
 constexpr int SLACK_MS = 5000;
 constexpr long MEMORY_SLACK_KIB = 64 * 1024;
 
 struct Exchange {
     bool finished = false;
-    bool exceeded = false;
-    bool answered = false;  // an HTTP status arrived and the exchange was not cut off
-    qint64 body_left = -1;  // what the reply still held at its end
+    int finishes = 0;
+    ServerAnswer answer;
     qint64 took_ms = 0;
     long peak_growth_kib = 0;
 };
 
-Exchange exchange(const std::string& url, bool head) {
+Exchange exchange(const std::string& url, Method method) {
     QCoreApplication& app = application();
-    QNetworkAccessManager* network = direct_network(&app);
     const long before = resident_kib();
     QElapsedTimer clock;
     clock.start();
-    const QNetworkRequest request = server_request(QUrl(QString::fromStdString(url)), 3000);
-    QPointer<QNetworkReply> reply =
-        bound_exchange(head ? network->head(request) : network->get(request), BOUNDS);
+    auto* asked = new ServerExchange(method, QUrl(QString::fromStdString(url)), BOUNDS, &app);
     Exchange result;
-    QObject::connect(reply, &QNetworkReply::finished, [&] {
+    QObject::connect(asked, &ServerExchange::finished, [&](const ServerAnswer& answer) {
         result.finished = true;
+        ++result.finishes;
         result.took_ms = clock.elapsed();
-        result.exceeded = exceeded_bounds(reply);
-        result.answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-                          !result.exceeded && reply->error() == QNetworkReply::NoError;
-        result.body_left = reply->bytesAvailable();
+        result.answer = answer;
     });
     while (!result.finished && clock.elapsed() < BOUNDS.max_ms + SLACK_MS) {
         app.processEvents(QEventLoop::AllEvents, 50);
         result.peak_growth_kib = std::max(result.peak_growth_kib, resident_kib() - before);
     }
-    if (reply) reply->abort();
-    delete reply;
-    delete network;
+    app.processEvents();  // a second finished() would come now
+    delete asked;
     return result;
 }
 
@@ -83,20 +76,24 @@ TEST(BoundedExchange, EndsAtItsBoundsAndKeepsNothing) {
     struct Case {
         const char* what;
         Answer answer;
-        bool head;
+        Method method;
     } cases[] = {
-        {"a body without end, fast", endless_body, false},
-        {"a body that trickles", trickling_body, false},
-        {"headers that trickle, to a probe", trickling_headers, true},
+        {"a body without end, fast", endless_body, Method::Get},
+        {"a body that trickles", trickling_body, Method::Get},
+        {"headers without end, fast", endless_headers, Method::Get},
+        {"headers without end, to a probe", endless_headers, Method::Head},
+        {"headers that trickle, to a probe", trickling_headers, Method::Head},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MisbehavingServer server(c.answer);
-        const Exchange result = exchange(server.url(), c.head);
+        const Exchange result = exchange(server.url(), c.method);
         ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.finishes, 1);
         EXPECT_LE(result.took_ms, BOUNDS.max_ms + SLACK_MS);
-        EXPECT_TRUE(result.exceeded || !result.answered);
-        EXPECT_EQ(result.body_left, 0);
+        EXPECT_EQ(result.answer.outcome, Outcome::OverTheBounds)
+            << result.answer.problem.toStdString();
+        EXPECT_TRUE(result.answer.body.isEmpty());
         EXPECT_LT(result.peak_growth_kib, MEMORY_SLACK_KIB);
         EXPECT_EQ(server.requests(), 1);
     }
@@ -106,11 +103,11 @@ TEST(BoundedExchange, AnswersWithinTheBoundsComeThrough) {
     struct Case {
         const char* what;
         qint64 body_bytes;
-        bool head;
+        Method method;
     } cases[] = {
-        {"a small body", 3000, false},
-        {"a body just at the bound", BOUNDS.max_body_bytes, false},
-        {"a probe", 3000, true},
+        {"a small body", 3000, Method::Get},
+        {"a body just at the bound", BOUNDS.max_body_bytes, Method::Get},
+        {"a probe", 3000, Method::Head},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,35 +117,123 @@ TEST(BoundedExchange, AnswersWithinTheBoundsComeThrough) {
             response.set_content(body, "text/plain");
         });
         server.start();
-        const Exchange result = exchange(server.url("/"), c.head);
+        const Exchange result = exchange(server.url("/"), c.method);
         ASSERT_TRUE(result.finished);
-        EXPECT_TRUE(result.answered);
-        EXPECT_FALSE(result.exceeded);
-        EXPECT_EQ(result.body_left, c.head ? 0 : c.body_bytes);
+        EXPECT_EQ(result.answer.outcome, Outcome::Answered) << result.answer.problem.toStdString();
+        EXPECT_EQ(result.answer.status, 200);
+        EXPECT_EQ(result.answer.body.size(), c.method == Method::Head ? 0 : c.body_bytes);
+    }
+}
+
+// The framings a server may choose, and answers that are not HTTP or end early.
+TEST(BoundedExchange, ReadsEachFraming) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Outcome outcome;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", Outcome::Answered, 200,
+         "hello"},
+        {"chunks, with an extension and trailers",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         Outcome::Answered, 200, "hello"},
+        {"until the server closes", "HTTP/1.0 200 OK\r\n\r\nhello", Outcome::Answered, 200,
+         "hello"},
+        {"an error status is an answer", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n",
+         Outcome::Answered, 404, ""},
+        {"an informational answer first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         Outcome::Answered, 200, "ok"},
+        {"a redirect is not followed",
+         "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n",
+         Outcome::Answered, 302, ""},
+        {"a length longer than the body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello",
+         Outcome::NoAnswer, 0, ""},
+        {"a length over the bound, refused before reading",
+         "HTTP/1.1 200 OK\r\nContent-Length: 999999999\r\n\r\n", Outcome::OverTheBounds, 0, ""},
+        {"chunks that stop", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel",
+         Outcome::NoAnswer, 0, ""},
+        {"a malformed chunk size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n", Outcome::NoAnswer,
+         0, ""},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", Outcome::NoAnswer, 0, ""},
+        {"closed before any answer", "", Outcome::NoAnswer, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MisbehavingServer server(MisbehavingServer::replying(c.bytes));
+        const Exchange result = exchange(server.url(), Method::Get);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.finishes, 1);
+        EXPECT_EQ(result.answer.outcome, c.outcome) << result.answer.problem.toStdString();
+        EXPECT_EQ(result.answer.status, c.status);
+        EXPECT_EQ(result.answer.body.toStdString(), c.body);
     }
 }
 
 // A HEAD's answer has no body, whatever the server sends after its headers.
 TEST(BoundedExchange, AProbeStopsAtTheHeaders) {
     MisbehavingServer server(endless_body);
-    const Exchange result = exchange(server.url(), true);
+    const Exchange result = exchange(server.url(), Method::Head);
     ASSERT_TRUE(result.finished);
-    EXPECT_TRUE(result.answered);
-    EXPECT_EQ(result.body_left, 0);
+    EXPECT_TRUE(result.answer.answered());
+    EXPECT_TRUE(result.answer.body.isEmpty());
 }
 
 TEST(BoundedExchange, OneOverTheBoundIsCutOff) {
     const std::string body(size_t(BOUNDS.max_body_bytes + 1), 'x');
     TestServer server;
     server.http().Get("/", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content(body, "text/plain");
+        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            sink.write(body.data(), body.size());
+            sink.done();
+            return true;
+        });
     });
     server.start();
-    const Exchange result = exchange(server.url("/"), false);
+    const Exchange result = exchange(server.url("/"), Method::Get);
     ASSERT_TRUE(result.finished);
-    EXPECT_TRUE(result.exceeded);
-    EXPECT_FALSE(result.answered);
-    EXPECT_EQ(result.body_left, 0);
+    EXPECT_EQ(result.answer.outcome, Outcome::OverTheBounds);
+    EXPECT_TRUE(result.answer.body.isEmpty());
+}
+
+TEST(BoundedExchange, NothingListeningIsNoAnswer) {
+    const Exchange result = exchange(
+        "http://127.0.0.1:" + std::to_string(testing_support::refused_port()) + "/", Method::Head);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.answer.outcome, Outcome::NoAnswer);
+    EXPECT_LT(result.took_ms, BOUNDS.max_ms);
+}
+
+// What goes to the server: the address's own path and query, and a Host header a proxy in
+// front of Open WebUI can route by.
+TEST(BoundedExchange, TheRequestKeepsTheAddress) {
+    struct Case {
+        const char* url;
+        Method method;
+        const char* first_lines;
+    } cases[] = {
+        {"http://127.0.0.1:8080/", Method::Head, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"},
+        {"http://127.0.0.1:8080", Method::Head, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"},
+        {"http://127.0.0.1:8080/sub/api/config", Method::Get,
+         "GET /sub/api/config HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"},
+        {"http://example.org/a%20b/?q=x%26y", Method::Get,
+         "GET /a%20b/?q=x%26y HTTP/1.1\r\nHost: example.org\r\n"},
+        {"https://example.org:443/", Method::Head, "HEAD / HTTP/1.1\r\nHost: example.org\r\n"},
+        {"http://[::1]:3000/", Method::Head, "HEAD / HTTP/1.1\r\nHost: [::1]:3000\r\n"},
+        {"http://bücher.example/", Method::Head,
+         "HEAD / HTTP/1.1\r\nHost: xn--bcher-kva.example\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const QByteArray text =
+            ServerExchange::request_text(c.method, QUrl(QString::fromUtf8(c.url)));
+        EXPECT_TRUE(text.startsWith(c.first_lines)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Connection: close\r\n\r\n")) << text.toStdString();
+    }
 }
 
 // The search for Open WebUI goes past a server that misbehaves to the next address.
@@ -160,6 +245,7 @@ TEST(WebUiFinderBounds, MovesOnToTheNextAddress) {
         {"a configuration without end", endless_body},
         {"a configuration that trickles", trickling_body},
         {"headers that trickle", trickling_headers},
+        {"headers without end", endless_headers},
     };
     // The finder's own bound is three seconds for the whole answer.
     constexpr int FINDER_BOUND_MS = 3000;
