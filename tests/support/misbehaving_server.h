@@ -96,6 +96,7 @@ public:
                     if (read_request(fd)) {
                         ++requests_;
                         answer_(fd, stopping_);
+                        ++answered_;
                     }
                     // Reset rather than closed: no TIME_WAIT left on the port, which a later
                     // test's server (SO_REUSEPORT only) could not bind over.
@@ -120,6 +121,8 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int requests() const { return requests_; }
+    // Answers that have ended: the client went away, or the answer was all sent.
+    int answered() const { return answered_; }
 
 private:
     static void trickle(int fd, const std::atomic<bool>& stopping, const std::string& head) {
@@ -146,6 +149,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
+    std::atomic<int> answered_{0};
     std::thread thread_;
     std::vector<std::thread> connections_;  // the listening thread's own
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/web/server_exchange.h"
 #include "app/web/web_ui_finder.h"
@@ -96,6 +97,12 @@ TEST(BoundedExchange, EndsAtItsBoundsAndKeepsNothing) {
         EXPECT_TRUE(result.answer.body.isEmpty());
         EXPECT_LT(result.peak_growth_kib, MEMORY_SLACK_KIB);
         EXPECT_EQ(server.requests(), 1);
+        // Cut off means gone: nothing goes on reading the server after the end.
+        QElapsedTimer clock;
+        clock.start();
+        while (server.answered() < 1 && clock.elapsed() < SLACK_MS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(server.answered(), 1);
     }
 }
 
