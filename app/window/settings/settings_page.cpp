@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -104,6 +105,11 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     // opening the page slow with thousands of themes.
     theme_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     theme_combo->setMinimumContentsLength(24);
+    // The list's rows take the theme's item rules (the selected and hovered row); the menu-like
+    // delegate of the default would draw them unmarked. A plain list below the box, sized to
+    // its entries up to this many.
+    theme_combo->setItemDelegate(new QStyledItemDelegate(theme_combo));
+    theme_combo->setMaxVisibleItems(12);
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
