@@ -1,7 +1,8 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
 // showing the stand-in web UI, the settings page as Settings opens it, the settings page with
 // the session toggle focused ("-focus"), with a refused server address and a ticked box
-// ("-error-and-tick"), with the theme list open ("-theme-list"), the find bar, the waiting page
+// ("-error-and-tick"), with the theme list open ("-theme-list"), a confirmation ("-message"),
+// the print dialog ("-print"), the find bar, the waiting page
 // with its offer of an Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray
 // menu. Run through scripts/screenshots.
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -93,7 +96,23 @@ int main(int argc, char** argv) {
         tray_menu->grab().save(out + "/" + stem + "-tray-menu.png");
         tray_menu->hide();
 
+        // A confirmation as Clear Data asks it, and the print dialog.
+        {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Clear Browser Data"),
+                            QStringLiteral("Clear Ovelle's saved browser profile?"),
+                            QMessageBox::Cancel, window.get());
+            box.setInformativeText(QStringLiteral("This action cannot be undone."));
+            box.addButton(QStringLiteral("Clear Data"), QMessageBox::DestructiveRole);
+            box.show();
+            QTest::qWait(500);
+            box.grab().save(out + "/" + stem + "-message.png");
+        }
         window->open_webui();
+        if (QPrintDialog* print = open_print_dialog(window->active_browser()->page())) {
+            QTest::qWait(500);
+            print->grab().save(out + "/" + stem + "-print.png");
+            print->reject();
+        }
         window->open_find_bar();
         window->find_bar->field()->setText(QStringLiteral("conversations"));
         if (!QTest::qWaitFor([&] { return !window->find_bar->status()->text().isEmpty(); }, 5000))

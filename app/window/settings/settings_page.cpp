@@ -297,8 +297,10 @@ void SettingsPage::set_actions_enabled(bool enabled) {
 }
 
 void SettingsPage::show_update_checking() {
+    update_focus_.hold(window());
     install_update_button->setEnabled(false);
     check_updates_button->setEnabled(false);
+    update_focus_.note_moved();
     check_updates_button->setText(QStringLiteral("Checking..."));
     update_latest_version->setText(QStringLiteral("Latest Version: Checking..."));
     update_release_date->setText(QStringLiteral("Release Date: Checking..."));
@@ -315,6 +317,7 @@ void SettingsPage::show_update_result(const UpdateCheckResult& result) {
         update_status->setText(QStringLiteral("Status: Update check failed. ") + failed->message);
         update_notes->setText(QStringLiteral("Release Notes: Unavailable"));
         install_update_button->setEnabled(false);
+        update_focus_.give_back();
         return;
     }
     const auto& answer = std::get<UpdateCheckAnswer>(result);
@@ -341,6 +344,7 @@ void SettingsPage::show_update_result(const UpdateCheckResult& result) {
             break;
     }
     install_update_button->setEnabled(answer.status == updater::UpdateStatus::update_available);
+    update_focus_.give_back();
     update_status->setText(text);
     update_notes->setText(QStringLiteral("Release Notes: ") +
                           (notes.isEmpty() ? QStringLiteral("No release notes provided.") : notes));
