@@ -138,8 +138,7 @@ private slots:
 
         window->settings_page->theme_combo->setCurrentIndex(
             combo_index_of("child-themes/midnight/aurora.qss"));
-        QCOMPARE(qApp->styleSheet(),
-                 theme_text("child-themes/midnight/aurora.qss"));
+        QCOMPARE(qApp->styleSheet(), theme_text("child-themes/midnight/aurora.qss"));
         QVERIFY(ovelle::same_theme_path(
             window->current_theme, ovelle::paths().CSS_DIR + "/child-themes/midnight/aurora.qss"));
         QCOMPARE(root->read("data/settings.json"),
@@ -148,8 +147,7 @@ private slots:
 
         const QByteArray saved = root->read("data/settings.json");
         window->settings_page->theme_combo->setCurrentIndex(combo_index_of("empty.qss"));
-        QCOMPARE(qApp->styleSheet(),
-                 theme_text("child-themes/midnight/aurora.qss"));
+        QCOMPARE(qApp->styleSheet(), theme_text("child-themes/midnight/aurora.qss"));
         QCOMPARE(root->read("data/settings.json"), saved);
         window->open_settings();  // the refill selects the theme in force again
         QCOMPARE(window->settings_page->theme_combo->currentIndex(),
