@@ -25,8 +25,16 @@ PageTheme& PageTheme::instance() {
     return theme;
 }
 
-void PageTheme::set_source(Source source) {
+void PageTheme::set_source(const void* owner, Source source) {
+    owner_ = owner;
     source_ = std::move(source);
+    theme_changed();
+}
+
+void PageTheme::drop_source(const void* owner) {
+    if (owner != owner_) return;  // a later window's source stays
+    owner_ = nullptr;
+    source_ = {};
     theme_changed();
 }
 

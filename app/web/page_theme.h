@@ -32,7 +32,9 @@ public:
     static PageTheme& instance();
 
     // Asked at the first draw after each theme_changed(); none gives the system's colours.
-    void set_source(Source source);
+    // `owner` names who set it, so that only it takes it away again.
+    void set_source(const void* owner, Source source);
+    void drop_source(const void* owner);
     // The theme in force changed: pages that show draw again.
     void theme_changed();
     std::optional<PageColours> colours();
@@ -41,6 +43,7 @@ signals:
     void changed();
 
 private:
+    const void* owner_ = nullptr;
     Source source_;
     std::optional<std::optional<PageColours>> known_;
 };

@@ -47,11 +47,11 @@ std::optional<PageColours> colours_of_the_style_sheet() {
 
 ThemeSwitcher::ThemeSwitcher(QApplication* app, SettingsStore& store, QObject* parent)
     : QObject(parent), app_(app), store_(store), current_(saved_theme_path()) {
-    PageTheme::instance().set_source(colours_of_the_style_sheet);
+    PageTheme::instance().set_source(this, colours_of_the_style_sheet);
 }
 
 ThemeSwitcher::~ThemeSwitcher() {
-    PageTheme::instance().set_source({});
+    PageTheme::instance().drop_source(this);
 }
 
 void ThemeSwitcher::_set_style_sheet(const QString& text) {
