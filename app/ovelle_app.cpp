@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,10 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
     const LaunchRequest& request = command_line.request;
 
     expose_pages_to_screen_readers();
+    // The engine dumps its context's settings at every start, 25 lines of stderr that say
+    // nothing to a user; someone who asks for Qt's logging gets it.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's shader cache would write below ~/.cache; everything of Ovelle's stays under ROOT.
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

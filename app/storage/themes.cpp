@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <dirent.h>
@@ -33,7 +34,21 @@ QString load_stylesheet(const QString& path) {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
     if (decode.hasError()) return {};
-    return text;
+    static const QRegularExpression relative_url(QStringLiteral(
+        R"re(url\(\s*(["']?)(?![/:"'])(?![A-Za-z][A-Za-z0-9+.-]*:)([^)"']+)\1\s*\))re"));
+    const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    QString resolved;
+    qsizetype done = 0;
+    for (auto it = relative_url.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        resolved += QStringView(text).mid(done, m.capturedStart() - done);
+        resolved +=
+            QStringLiteral("url(\"") + folder + m.captured(2).trimmed() + QStringLiteral("\")");
+        done = m.capturedEnd();
+    }
+    if (done == 0) return text;
+    resolved += QStringView(text).mid(done);
+    return resolved;
 }
 
 namespace {

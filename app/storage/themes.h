@@ -10,7 +10,9 @@ class Value;
 
 namespace ovelle {
 
-// The file's text as UTF-8, or the empty text when it cannot be read or is not UTF-8.
+// The file's text as UTF-8, or the empty text when it cannot be read or is not UTF-8. A
+// relative url() in it names a file beside the theme (Qt would look in the working directory),
+// so a theme's pictures travel with it; absolute paths and resources stay as they are.
 QString load_stylesheet(const QString& path);
 
 // Every regular *.qss file below CSS_DIR (hidden ones included, linked folders not entered),

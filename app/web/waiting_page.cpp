@@ -29,11 +29,7 @@ constexpr const char* PAGE_TEMPLATE = R"html(<!doctype html>
 <meta name="color-scheme" content="light dark">
 <title>Waiting for Open WebUI</title>
 <style>
-:root { --bg: #f5f6f8; --fg: #1b1f2a; --muted: #5d6577; --accent: #3d5ce0; --on-accent: #ffffff; }
-@media (prefers-color-scheme: dark) {
-  :root { --bg: #12151b; --fg: #e6e8ee; --muted: #9aa1b2; --accent: #6f8cff; --on-accent: #0b0e14; }
-}
-html, body { height: 100%; margin: 0; }
+%3html, body { height: 100%; margin: 0; }
 body { display: flex; align-items: center; justify-content: center; background: var(--bg);
        color: var(--fg); font: 16px/1.5 system-ui, "DejaVu Sans", sans-serif; }
 main { max-width: 34em; padding: 2em; text-align: center; overflow-wrap: anywhere; }
@@ -46,11 +42,15 @@ p { color: var(--muted); margin: 0 0 1.6em; }
 button, #offer a { font: inherit; font-weight: 600; padding: 0.55em 1.5em; border-radius: 8px;
          border: 1px solid var(--accent); background: var(--accent); color: var(--on-accent);
          cursor: pointer; }
+/* The action in the lead is filled; once an address is on offer, taking it leads and Retry Now
+   follows, outlined. */
+.secondary, main.offered > button { background: transparent; color: var(--fg);
+         border: 2px solid var(--accent); }
 button:focus-visible, #offer a:focus-visible { outline: 2px solid var(--fg); outline-offset: 2px; }
 </style>
 </head>
 <body>
-<main>
+<main class="%4">
 <h1>Waiting for Open WebUI</h1>
 <p>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</p>
 <button type="button" onclick="location.reload()">Retry Now</button>
@@ -62,7 +62,8 @@ button:focus-visible, #offer a:focus-visible { outline: 2px solid var(--fg); out
 
 }  // namespace
 
-QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer) {
+QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer,
+                          const std::optional<PageColours>& colours) {
     QString offered;
     if (offer) {
         // The name and version come from the network: text only.
@@ -73,7 +74,9 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
                       .arg(offer->name.toHtmlEscaped(), offer->version.toHtmlEscaped(), where,
                            offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped());
     }
-    return QString::fromUtf8(PAGE_TEMPLATE).arg(address.toString().toHtmlEscaped(), offered);
+    return QString::fromUtf8(PAGE_TEMPLATE)
+        .arg(address.toString().toHtmlEscaped(), offered, page_colour_rules(colours),
+             offer ? QStringLiteral("offered") : QStringLiteral("plain"));
 }
 
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) {
@@ -109,6 +112,10 @@ ServerWaiter::ServerWaiter(QWebEngineView* view, const ServerAddress& address)
     connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
     connect(&timer_, &QTimer::timeout, this, &ServerWaiter::send_probe);
     connect(view->page(), &QWebEnginePage::loadingChanged, this, &ServerWaiter::loading_changed);
+    // Drawn again in the colours of a theme chosen meanwhile.
+    connect(&PageTheme::instance(), &PageTheme::changed, this, [this] {
+        if (waiting_) show_waiting_page();
+    });
     // A server that is no longer the web UI is not waited for: an answer would load it.
     connect(&address_, &ServerAddress::changed, this, [this] {
         if (waiting_ && !address_.is_web_ui(target_)) stop_waiting();
@@ -176,7 +183,8 @@ void ServerWaiter::show_waiting_page() {
     // The engine's error page is in place by now. Writing over it keeps its history entry and
     // address; the check skips a document that is no longer the error page.
     const QString html =
-        QString::fromUtf8(QJsonDocument(QJsonArray{waiting_page_html(target_, offer_)})
+        QString::fromUtf8(QJsonDocument(QJsonArray{waiting_page_html(
+                                            target_, offer_, PageTheme::instance().colours())})
                               .toJson(QJsonDocument::Compact));
     view_->page()->runJavaScript(
         QStringLiteral("if (location.protocol === 'chrome-error:') {"

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "app/web/page_theme.h"
 #include "app/web/server_exchange.h"
 #include "app/web/web_ui_finder.h"
 
@@ -20,10 +21,12 @@ namespace ovelle {
 
 class ServerAddress;
 
-// The page shown in place of the engine's error page: plain HTML in the system's light or dark
-// colours, no remote resources, and no script but the Retry Now button's. It names `address`
-// and, when another local address answers as Open WebUI, offers that one.
-QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {});
+// The page shown in place of the engine's error page: plain HTML in the theme's `colours` (or,
+// without them, the system's light or dark ones), no remote resources, and no script but the
+// Retry Now button's. It names `address` and, when another local address answers as Open
+// WebUI, offers that one, which then leads.
+QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {},
+                          const std::optional<PageColours>& colours = {});
 
 // Whether a main-frame failure means that nothing answers at the address: refused, reset,
 // closed, timed out or unreachable. Certificate, HTTP and other failures are not.

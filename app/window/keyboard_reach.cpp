@@ -27,6 +27,23 @@ protected:
     }
 };
 
+class PopupEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Accepting the override gives the key to the popup as a plain key press.
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            QApplication::activePopupWidget()) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void click_on_enter(QAbstractButton* button) {
@@ -45,6 +62,29 @@ void keep_focus_in_view(QScrollArea* area) {
         QWidget* content = area->widget();
         if (now && content && content->isAncestorOf(now)) area->ensureWidgetVisible(now);
     });
+}
+
+}  // namespace ovelle
+
+namespace ovelle {
+
+void keep_escape_in_popups(QWidget* window) {
+    qApp->installEventFilter(new PopupEscape(window));
+}
+
+void HeldFocus::hold(QWidget* window) {
+    window_ = window;
+    before_ = window->focusWidget();
+    moved_to_ = before_;
+}
+
+void HeldFocus::note_moved() {
+    if (window_) moved_to_ = window_->focusWidget();
+}
+
+void HeldFocus::give_back() {
+    if (!window_ || !before_ || window_->focusWidget() != moved_to_) return;
+    if (before_->isEnabled() && before_->isVisible()) before_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace ovelle

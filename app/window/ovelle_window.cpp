@@ -230,6 +230,7 @@ void OvelleWindow::_setup_system_tray() {
     tray_icon->setIcon(windowIcon());
     tray_icon->setToolTip(APP_NAME);
     auto* menu = new QMenu(this);
+    menu->setObjectName("TrayMenu");
     auto* new_chat_action = new QAction(QStringLiteral("New Chat"), this);
     auto* ask_action = new QAction(QStringLiteral("Ask…"), this);
     auto* open_action = new QAction(QStringLiteral("Open Ovelle"), this);
@@ -338,9 +339,14 @@ void OvelleWindow::install_available_update() {
 // Clear and Reset: the buttons that would start another action or leave the settings page
 // wait.
 void OvelleWindow::_data_action_running(bool running) {
+    if (running) focus_during_action_.hold(this);
     for (QPushButton* button : {refresh_button, settings_button, exit_button})
         button->setEnabled(!running);
     if (settings_page) settings_page->set_actions_enabled(!running);
+    if (running)
+        focus_during_action_.note_moved();
+    else
+        focus_during_action_.give_back();  // where the outcome's box gives it back to
 }
 
 void OvelleWindow::toggle_browser_session_persistence() {

@@ -14,6 +14,7 @@
 
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
+#include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"
 #include "app/window/settings/start_at_login.h"
@@ -184,6 +185,7 @@ private:
     // Until the icon exists: no tray call may come before a host does.
     TrayPresence* tray_presence_ = nullptr;
     WindowPictures pictures_;
+    HeldFocus focus_during_action_;
     bool construction_finished_ = false;
 };
 

@@ -3,19 +3,61 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 
 #include <vector>
 
 #include "app/storage/paths.h"
 #include "app/storage/settings_store.h"
 #include "app/storage/themes.h"
+#include "app/web/page_theme.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings/theme_list_model.h"
 
 namespace ovelle {
 
+namespace {
+
+// The page's colours as the style sheet in force gives them to the window's own parts: the
+// window's background, the settings page's title and help text, and the filled button. A
+// user's theme is followed as well as a shipped one. Probes that are never shown, made only
+// when a page is drawn.
+std::optional<PageColours> colours_of_the_style_sheet() {
+    if (qApp->styleSheet().isEmpty()) return std::nullopt;
+    const auto polished = [](QWidget& probe, const char* name) -> const QPalette& {
+        probe.setObjectName(name);
+        probe.ensurePolished();
+        return probe.palette();
+    };
+    QWidget central;
+    QLabel title, help;
+    QPushButton button;
+    PageColours colours;
+    colours.background = polished(central, "CentralWidget").color(QPalette::Window);
+    colours.text = polished(title, "SettingsTitle").color(QPalette::WindowText);
+    colours.muted = polished(help, "SettingsHelp").color(QPalette::WindowText);
+    const QPalette& filled = polished(button, "ProjectCardButton");
+    colours.accent = filled.color(QPalette::Button);
+    colours.on_accent = filled.color(QPalette::ButtonText);
+    return colours;
+}
+
+}  // namespace
+
 ThemeSwitcher::ThemeSwitcher(QApplication* app, SettingsStore& store, QObject* parent)
-    : QObject(parent), app_(app), store_(store), current_(saved_theme_path()) {}
+    : QObject(parent), app_(app), store_(store), current_(saved_theme_path()) {
+    PageTheme::instance().set_source(this, colours_of_the_style_sheet);
+}
+
+ThemeSwitcher::~ThemeSwitcher() {
+    PageTheme::instance().drop_source(this);
+}
+
+void ThemeSwitcher::_set_style_sheet(const QString& text) {
+    app_->setStyleSheet(text);
+    PageTheme::instance().theme_changed();
+}
 
 QString ThemeSwitcher::saved_theme_path() const {
     return theme_path_from_setting(store_.mapping().find(THEME_KEY));
@@ -49,7 +91,7 @@ void ThemeSwitcher::fill_selector() const {
 
 void ThemeSwitcher::apply_current() {
     const QString text = load_stylesheet(current_);
-    if (!text.isEmpty()) app_->setStyleSheet(text);
+    if (!text.isEmpty()) _set_style_sheet(text);
 }
 
 void ThemeSwitcher::reload() {
@@ -65,7 +107,7 @@ std::optional<QString> ThemeSwitcher::choose(const QString& path) {
         fill_selector();
         return problem;
     }
-    app_->setStyleSheet(text);
+    _set_style_sheet(text);
     current_ = path;
     return std::nullopt;
 }
@@ -73,7 +115,7 @@ std::optional<QString> ThemeSwitcher::choose(const QString& path) {
 void ThemeSwitcher::reset_to_default(bool apply) {
     current_ = paths().DEFAULT_THEME;
     if (!apply) return;
-    app_->setStyleSheet(load_stylesheet(current_));
+    _set_style_sheet(load_stylesheet(current_));
     fill_selector();
 }
 

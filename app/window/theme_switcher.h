@@ -19,7 +19,9 @@ class ThemeSwitcher : public QObject {
 
 public:
     // The theme in force is the one the settings name.
+    // Ovelle's own pages take their colours from the theme in force through it.
     ThemeSwitcher(QApplication* app, SettingsStore& store, QObject* parent = nullptr);
+    ~ThemeSwitcher() override;
 
     // A path, which may name a file that no longer exists or, through a hand-edited setting,
     // one outside CSS_DIR.
@@ -47,6 +49,8 @@ public:
     void reset_to_default(bool apply);
 
 private:
+    void _set_style_sheet(const QString& text);
+
     QApplication* app_;
     SettingsStore& store_;
     QString current_;

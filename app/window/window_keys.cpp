@@ -9,6 +9,7 @@
 
 #include "app/window/browser_sessions.h"
 #include "app/window/find_bar.h"
+#include "app/window/keyboard_reach.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings_messages.h"
@@ -54,7 +55,9 @@ void OvelleWindow::_setup_window_keys() {
     keys({QKeySequence(Qt::Key_F11)}, &OvelleWindow::toggle_full_screen);
 
     // Escape means Back only while the settings page is in front, wherever the focus is (on
-    // the nav bar too); elsewhere the page or the find bar gets the key.
+    // the nav bar too); elsewhere the page or the find bar gets the key, and an open list or
+    // menu keeps it.
+    keep_escape_in_popups(this);
     auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     back->setContext(Qt::WindowShortcut);
     back->setEnabled(false);

@@ -713,11 +713,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT,
 
 // One line on standard error says how the window is drawn: under Xvfb OpenGL is Mesa's
 // software rasterizer (or absent), so the software scene graph; the user's Qt variables win.
-// The page is drawn and loads in every mode.
+// The page is drawn and loads in every mode. The engine's dump of its context's settings
+// comes only when the user asks for Qt's logging.
 struct RenderingCase {
     const char* name;
     std::map<std::string, std::string> env;
     const char* line_start;
+    bool context_dump = false;
 };
 void PrintTo(const RenderingCase& row, std::ostream* out) {
     *out << row.name;
@@ -733,11 +735,15 @@ TEST_P(Rendering, SaysHowItDrawsInOneLineAndLoadsThePage) {
     click_exit_button(*main_window());
     EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     std::vector<std::string> lines;
+    int context_lines = 0;
     std::istringstream output(install.output());
-    for (std::string line; std::getline(output, line);)
+    for (std::string line; std::getline(output, line);) {
         if (line.rfind("Rendering:", 0) == 0) lines.push_back(line);
+        if (line.find("qt.webenginecontext") != std::string::npos) ++context_lines;
+    }
     ASSERT_EQ(lines.size(), 1u) << install.output();
     EXPECT_EQ(lines[0].rfind(GetParam().line_start, 0), 0u) << lines[0];
+    EXPECT_EQ(context_lines > 0, GetParam().context_dump) << install.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -748,7 +754,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Rendering: software (QT_QUICK_BACKEND=software)"},
                       RenderingCase{"OpenGLByTheUser",
                                     {{"QSG_RHI_BACKEND", "opengl"}},
-                                    "Rendering: OpenGL (QSG_RHI_BACKEND=opengl)"}),
+                                    "Rendering: OpenGL (QSG_RHI_BACKEND=opengl)"},
+                      RenderingCase{"QtLoggingByTheUser",
+                                    {{"QT_LOGGING_RULES", "qt.webenginecontext.info=true"}},
+                                    "Rendering: software (",
+                                    true}),
     [](const ::testing::TestParamInfo<RenderingCase>& row) { return row.param.name; });
 
 // The engine puts a folder for a named profile under the user's data directory before its

@@ -210,7 +210,7 @@ private slots:
                     "{\"browser_session_persistence\": false, \"theme\": \"assets/css/light.qss\", "
                     "\"extra\": [1, 2]}");
         window = open_window();
-        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/light.qss")));
+        QCOMPARE(qApp->styleSheet(), ovelle::load_stylesheet(root->at("assets/css/light.qss")));
         QCOMPARE(window->active_browser(), window->sessions()->private_browser());
         window->sessions()->private_browser()->setUrl(QUrl("http://127.0.0.1:8080/?somewhere"));
         root->write("data/web_profile/storage/marker", "gone soon");
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(root->at("data/web_profile/storage/marker")));
         QVERIFY(!QFileInfo::exists(root->at("data.old")));
         QCOMPARE(window->current_theme, ovelle::paths().DEFAULT_THEME);
-        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(root->read("assets/css/default.qss")));
+        QCOMPARE(qApp->styleSheet(), ovelle::load_stylesheet(root->at("assets/css/default.qss")));
         QCOMPARE(window->settings_page->theme_combo->currentText(), QStringLiteral("Default"));
         QCOMPARE(window->active_browser(), window->sessions()->persistent_browser());
         QCOMPARE(window->sessions()->persistent_browser()->url(), QUrl(ovelle::WEBUI_URL));

@@ -4,39 +4,22 @@
 // settings page opens by keyboard.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/window/find_bar.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
 #include "app/window/settings/server_panel.h"
+#include "support/contrast.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
 
 using namespace testing_support;
 
 namespace {
-
-double luminance(QRgb rgb) {
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // What is wrong with the ring of `control` in `shot` (a picture of its window), or nothing.
 // Left edge and top edge, each: the ring, the fill inside it and the surface outside.
@@ -58,15 +41,6 @@ QString ring_problem(const QImage& shot, QWidget* control, const QString& theme)
                      QColor(around).name());
     }
     return {};
-}
-
-QStringList shipped_themes() {
-    const QDir css(QStringLiteral(OVELLE_SOURCE_ASSETS "/css"));
-    QDirIterator it(css.path(), {"*.qss"}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList themes;
-    while (it.hasNext()) themes << css.relativeFilePath(it.next());
-    themes.sort();
-    return themes;
 }
 
 // The window as the X server shows it right after the widget's first paint: the grab runs

@@ -1,5 +1,7 @@
 // The window with the keyboard alone and through a screen reader's eyes: real X keys round the
-// settings page, Enter on buttons, and the names that QAccessible gives each stop.
+// settings page, Enter on buttons, Escape in the open theme list, the focus after Clear and
+// Reset, and the names that QAccessible gives each stop.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +162,47 @@ private slots:
         else
             QTRY_VERIFY(window->_force_exit);
         QDesktopServices::unsetUrlHandler("https");
+    }
+
+    // Space opens the theme list and Escape closes only the list: the page stays, the box keeps
+    // the focus. Escape once more is Back.
+    void escape_in_the_open_theme_list_closes_only_the_list() {
+        open_settings_page();
+        QComboBox* box = window->settings_page->theme_combo;
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(press("space"));
+        QTRY_VERIFY(box->view()->isVisible());
+        QVERIFY(press_keys({"Escape"}));  // to the list, which holds the keyboard
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(press("Escape"));
+        QTRY_COMPARE(window->pages->currentWidget(), window->browser_page);
+    }
+
+    // The button pressed has the focus again once the outcome's box is gone, although it was
+    // disabled while the action ran.
+    void the_focus_comes_back_to_the_button_after_clear_and_reset_data() {
+        QTest::addColumn<QString>("confirm");
+        QTest::newRow("Clear Data") << "Clear Data";
+        QTest::newRow("Reset To Default") << "Reset To Default";
+    }
+    void the_focus_comes_back_to_the_button_after_clear_and_reset() {
+        QFETCH(QString, confirm);
+        open_settings_page();
+        ovelle::SettingsPage* page = window->settings_page;
+        QPushButton* button =
+            confirm == "Clear Data" ? page->clear_browser_data_button : page->reset_data_button;
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        boxes->then(MessageBoxAnswerer::press(confirm));  // the outcome's box gets Enter
+        QVERIFY(press("space"));
+        QTRY_COMPARE(boxes->seen().size(), std::size_t(2));
+        QTRY_VERIFY(QApplication::activeWindow() == window.get());
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(window->pages->currentWidget(), window->settings_page);
     }
 
     void the_selector_and_the_toggle_say_what_they_are_for_data() { add_session_rows(); }

@@ -1,19 +1,25 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
 // showing the stand-in web UI, the settings page as Settings opens it, the settings page with
-// the session toggle focused ("-focus"), the find bar, the waiting page with its offer of an
-// Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu. Run through
-// scripts/screenshots.
+// the session toggle focused ("-focus"), with a refused server address and a ticked box
+// ("-error-and-tick"), with the theme list open ("-theme-list"), a confirmation ("-message"),
+// the print dialog ("-print"), the find bar, the waiting page
+// with its offer of an Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray
+// menu. Run through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
+#include "app/window/settings/server_panel.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -58,6 +64,26 @@ int main(int argc, char** argv) {
         QTest::qWait(300);
         window->grab().save(out + "/" + stem + "-focus.png");
 
+        // A refused address under the field and a ticked box (shown only: no autostart entry).
+        ovelle::ServerPanel* server = window->settings_page->server_panel;
+        server->address_field->setText(QStringLiteral("ftp://127.0.0.1:3000/"));
+        server->apply();
+        window->settings_page->show_start_at_login(true);
+        window->settings_page->back_button->setFocus(Qt::TabFocusReason);
+        QTest::qWait(300);
+        window->grab().save(out + "/" + stem + "-error-and-tick.png");
+        // The theme list open, as Space opens it, on the screen with the window.
+        QComboBox* themes_box = window->settings_page->theme_combo;
+        themes_box->setFocus(Qt::TabFocusReason);
+        themes_box->showPopup();
+        QTest::qWait(500);
+        window->screen()
+            ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
+            .save(out + "/" + stem + "-theme-list.png");
+        themes_box->hidePopup();
+        server->address_field->clear();
+        window->settings_page->show_start_at_login(false);
+
         window->show_quick_ask();
         window->quick_ask()->field->setText(QStringLiteral("What changed in the last release?"));
         QTest::qWait(500);
@@ -70,7 +96,23 @@ int main(int argc, char** argv) {
         tray_menu->grab().save(out + "/" + stem + "-tray-menu.png");
         tray_menu->hide();
 
+        // A confirmation as Clear Data asks it, and the print dialog.
+        {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Clear Browser Data"),
+                            QStringLiteral("Clear Ovelle's saved browser profile?"),
+                            QMessageBox::Cancel, window.get());
+            box.setInformativeText(QStringLiteral("This action cannot be undone."));
+            box.addButton(QStringLiteral("Clear Data"), QMessageBox::DestructiveRole);
+            box.show();
+            QTest::qWait(500);
+            box.grab().save(out + "/" + stem + "-message.png");
+        }
         window->open_webui();
+        if (QPrintDialog* print = open_print_dialog(window->active_browser()->page())) {
+            QTest::qWait(500);
+            print->grab().save(out + "/" + stem + "-print.png");
+            print->reject();
+        }
         window->open_find_bar();
         window->find_bar->field()->setText(QStringLiteral("conversations"));
         if (!QTest::qWaitFor([&] { return !window->find_bar->status()->text().isEmpty(); }, 5000))

@@ -288,6 +288,17 @@ private slots:
             10000);
         QCOMPARE(run_js(view->page(), "document.querySelector('.hint').textContent").toString(),
                  QStringLiteral("You can change the address in Settings \u2192 Server."));
+        // The offer leads, filled; Retry Now follows, outlined.
+        const auto fill = [&](const char* selector) {
+            return run_js(view->page(),
+                          QStringLiteral("getComputedStyle(document.querySelector('%1'))"
+                                         ".backgroundColor")
+                              .arg(selector))
+                .toString();
+        };
+        QCOMPARE(fill("button"), QStringLiteral("rgba(0, 0, 0, 0)"));
+        QVERIFY2(fill("#offer a") != QStringLiteral("rgba(0, 0, 0, 0)"),
+                 qPrintable(fill("#offer a")));
         // A real click, as the user makes it.
         const QVariantList centre =
             run_js(view->page(),

@@ -35,7 +35,10 @@ const QString CARD_TITLE = QStringLiteral("Ovelle %1 AI Assistant | %2")
 class SettingsPageTest : public WindowTestCase {
     Q_OBJECT
 
-    QByteArray theme_text(const QString& relative) { return root->read("assets/css/" + relative); }
+    // The theme's text as it is put in force (its pictures named beside it).
+    QString theme_text(const QString& relative) {
+        return ovelle::load_stylesheet(root->at("assets/css/" + relative));
+    }
     int combo_index_of(const QString& relative) {
         return window->settings_page->theme_combo->findData(
             QDir::toNativeSeparators(ovelle::paths().CSS_DIR + "/" + relative));
@@ -130,13 +133,12 @@ private slots:
         root->write("assets/css/empty.qss", "");
         window = open_window();
         const QString default_text = qApp->styleSheet();
-        QCOMPARE(default_text, QString::fromUtf8(theme_text("default.qss")));
+        QCOMPARE(default_text, theme_text("default.qss"));
         QCOMPARE(window->settings_page->theme_combo->currentIndex(), combo_index_of("default.qss"));
 
         window->settings_page->theme_combo->setCurrentIndex(
             combo_index_of("child-themes/midnight/aurora.qss"));
-        QCOMPARE(qApp->styleSheet(),
-                 QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
+        QCOMPARE(qApp->styleSheet(), theme_text("child-themes/midnight/aurora.qss"));
         QVERIFY(ovelle::same_theme_path(
             window->current_theme, ovelle::paths().CSS_DIR + "/child-themes/midnight/aurora.qss"));
         QCOMPARE(root->read("data/settings.json"),
@@ -145,8 +147,7 @@ private slots:
 
         const QByteArray saved = root->read("data/settings.json");
         window->settings_page->theme_combo->setCurrentIndex(combo_index_of("empty.qss"));
-        QCOMPARE(qApp->styleSheet(),
-                 QString::fromUtf8(theme_text("child-themes/midnight/aurora.qss")));
+        QCOMPARE(qApp->styleSheet(), theme_text("child-themes/midnight/aurora.qss"));
         QCOMPARE(root->read("data/settings.json"), saved);
         window->open_settings();  // the refill selects the theme in force again
         QCOMPARE(window->settings_page->theme_combo->currentIndex(),

@@ -9,6 +9,7 @@
 
 #include "support/test_server.h"
 #include "support/window_harness.h"
+#include "support/x_input.h"
 #include "updater/curl_api.h"
 
 using namespace testing_support;
@@ -247,6 +248,27 @@ private slots:
         // A second check drops what the first found, and a failure keeps it dropped.
         const Panel failed = check("/missing.json");
         QVERIFY(!failed.install_enabled && !failed.remembered);
+    }
+
+    // Check For Updates is disabled while it checks; pressed with the keyboard, it has the
+    // focus again once the outcome shows.
+    void the_focus_comes_back_to_check_for_updates() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        window->open_settings();
+        QPushButton* button = window->settings_page->check_updates_button;
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        ovelle::UpdateCheck::set_manifest_for_testing(server->url("/same.json"), "");
+        bool moved_away = false;  // by Qt, as the button was disabled
+        const auto watch = connect(qApp, &QApplication::focusChanged, this,
+                                   [&](QWidget* old, QWidget*) { moved_away |= old == button; });
+        QVERIFY(press_keys({"space"}, std::to_string(window->winId())));
+        QTRY_COMPARE_WITH_TIMEOUT(window->settings_page->update_status->text(),
+                                  QStringLiteral("Status: Ovelle is up to date."), 20000);
+        disconnect(watch);
+        QVERIFY(moved_away);
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 
     void window_stays_responsive_while_a_check_stalls() {

@@ -1,10 +1,13 @@
-// The waiting page: a view whose web UI does not answer yet, and the way back once it does.
+// The waiting page: a view whose web UI does not answer yet, its colours from the theme in
+// force, and the way back once the server answers.
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QWebEngineHistory>
 
 #include "app/web/waiting_page.h"
+#include "support/contrast.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -56,6 +59,46 @@ private slots:
                      .toString(),
                  QStringLiteral("BUTTON"));
         QCOMPARE(view->history()->count(), 1);
+    }
+
+    // The page wears the theme in force: its background is the window's, dark in a dark theme,
+    // and it follows a theme chosen while it shows.
+    void the_page_wears_the_theme_in_force_data() {
+        QTest::addColumn<QString>("theme");
+        for (const QString& theme : shipped_themes()) QTest::newRow(qPrintable(theme)) << theme;
+    }
+    void the_page_wears_the_theme_in_force() {
+        QFETCH(QString, theme);
+        root->write("data/settings.json",
+                    QStringLiteral("{\"theme\": \"assets/css/%1\"}").arg(theme).toUtf8());
+        window = open_window();
+        QWebEngineView* view = window->sessions()->persistent_browser();
+        expect_waiting(view);
+        const auto page_background = [&] {
+            const QStringList rgb =
+                run_js(view->page(), "getComputedStyle(document.body).backgroundColor")
+                    .toString()
+                    .remove(QRegularExpression("[^0-9,]"))
+                    .split(',');
+            return rgb.size() == 3 ? QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt())
+                                   : QColor();
+        };
+        const auto window_background = [] {
+            QWidget probe;
+            probe.setObjectName("CentralWidget");
+            probe.ensurePolished();
+            return probe.palette().color(QPalette::Window);
+        };
+        const QColor expected = window_background();
+        QTRY_COMPARE(page_background(), expected);
+        const bool dark_theme = expected.lightnessF() < 0.5;
+        QCOMPARE(luminance(page_background().rgb()) < 0.05, dark_theme);
+        // Another theme chosen while the page shows.
+        const QString other = dark_theme ? "light.qss" : "default.qss";
+        QVERIFY(!window->themes()->choose(root->at("assets/css/" + other)));
+        QVERIFY(window_background() != expected);
+        QTRY_COMPARE(page_background(), window_background());
+        QCOMPARE(luminance(page_background().rgb()) < 0.05, !dark_theme);
     }
 
     void the_view_loads_by_itself_once_the_server_answers_data() {

@@ -1,9 +1,12 @@
 #include "app/window/settings/server_panel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/storage/paths.h"
@@ -53,7 +56,7 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
     address_field = new QLineEdit(this);
     address_field->setObjectName("ServerAddressField");
     address_field->setAccessibleName(QStringLiteral("Server address"));
-    address_field->setPlaceholderText(QStringLiteral("http://127.0.0.1:3000/"));
+    address_field->setPlaceholderText(tr("For example: %1").arg("http://127.0.0.1:3000/"));
     address_field->setClearButtonEnabled(true);
     l->addWidget(address_field);
     message = label(QString(), "SettingsPath", this);
@@ -84,7 +87,7 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
 void ServerPanel::apply() {
     const QString typed = address_field->text();
     if (const auto problem = server_address_problem(typed)) {
-        show_message(*problem);
+        show_message(*problem, MessageKind::error);
         return;
     }
     const QUrl chosen = parse_server_address(typed);
@@ -109,12 +112,21 @@ void ServerPanel::show_address(const QUrl& address) {
     address_in_force->setToolTip(address.toString());
 }
 
-void ServerPanel::show_message(const QString& text) {
+void ServerPanel::show_message(const QString& text, MessageKind kind) {
+    const bool error = kind == MessageKind::error;
     message->setText(text);
+    message->setAccessibleName(error ? tr("Error: %1").arg(text) : text);
+    message->setProperty("messageKind", error ? "error" : "success");
+    message->style()->unpolish(message);
+    message->style()->polish(message);
+    QEvent restyled(QEvent::StyleChange);  // the frame takes the new border and padding
+    QCoreApplication::sendEvent(message, &restyled);
     message->setVisible(!text.isEmpty());
 }
 
 void ServerPanel::_field_changed() {
+    // What was said about the last address is not about the one being typed.
+    if (message->isVisible()) show_message({});
     const QUrl typed = parse_server_address(address_field->text());
     unencrypted_note->setVisible(typed.isValid() && is_unencrypted_remote(typed));
 }

@@ -28,8 +28,11 @@ public:
 
     // The address the views use now.
     void show_address(const QUrl& address);
-    // The line under the field: why an address was refused, or what was done.
-    void show_message(const QString& text);
+    // The line under the field: why an address was refused, or what was done. Its kind is the
+    // label's messageKind property ("error" or "success"), which themes style; an error is
+    // also named as one for screen readers.
+    enum class MessageKind { success, error };
+    void show_message(const QString& text, MessageKind kind = MessageKind::success);
 
     QLabel* address_in_force = nullptr;
     QLineEdit* address_field = nullptr;

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -104,6 +105,11 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     // opening the page slow with thousands of themes.
     theme_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     theme_combo->setMinimumContentsLength(24);
+    // The list's rows take the theme's item rules (the selected and hovered row); the menu-like
+    // delegate of the default would draw them unmarked. A plain list below the box, sized to
+    // its entries up to this many.
+    theme_combo->setItemDelegate(new QStyledItemDelegate(theme_combo));
+    theme_combo->setMaxVisibleItems(12);
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
@@ -291,8 +297,10 @@ void SettingsPage::set_actions_enabled(bool enabled) {
 }
 
 void SettingsPage::show_update_checking() {
+    update_focus_.hold(window());
     install_update_button->setEnabled(false);
     check_updates_button->setEnabled(false);
+    update_focus_.note_moved();
     check_updates_button->setText(QStringLiteral("Checking..."));
     update_latest_version->setText(QStringLiteral("Latest Version: Checking..."));
     update_release_date->setText(QStringLiteral("Release Date: Checking..."));
@@ -309,6 +317,7 @@ void SettingsPage::show_update_result(const UpdateCheckResult& result) {
         update_status->setText(QStringLiteral("Status: Update check failed. ") + failed->message);
         update_notes->setText(QStringLiteral("Release Notes: Unavailable"));
         install_update_button->setEnabled(false);
+        update_focus_.give_back();
         return;
     }
     const auto& answer = std::get<UpdateCheckAnswer>(result);
@@ -335,6 +344,7 @@ void SettingsPage::show_update_result(const UpdateCheckResult& result) {
             break;
     }
     install_update_button->setEnabled(answer.status == updater::UpdateStatus::update_available);
+    update_focus_.give_back();
     update_status->setText(text);
     update_notes->setText(QStringLiteral("Release Notes: ") +
                           (notes.isEmpty() ? QStringLiteral("No release notes provided.") : notes));

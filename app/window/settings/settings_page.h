@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/window/keyboard_reach.h"
 #include "app/window/settings/theme_list_model.h"
 #include "app/window/update_check.h"
 
@@ -75,6 +76,9 @@ signals:
     void install_clicked();
     void project_clicked();
     void back_clicked();
+
+private:
+    HeldFocus update_focus_;  // Check For Updates is disabled while it checks
 };
 
 }  // namespace ovelle

@@ -292,6 +292,29 @@ TEST_F(Themes, LoadStylesheet) {
         EXPECT_TRUE(load_stylesheet(css(f)).isEmpty()) << f;
 }
 
+// A theme's pictures are named beside it, wherever the program was started from.
+TEST_F(Themes, RelativePicturesAreFoundBesideTheTheme) {
+    const struct {
+        const char* written;
+        const char* loaded;  // @ stands for the theme's folder
+    } rows[] = {
+        {"a { image: url(controls/tick.png); }", "a { image: url(\"@/controls/tick.png\"); }"},
+        {"a { image: url( 'tick.png' ); b: url(\"x y.png\") }",
+         "a { image: url(\"@/tick.png\"); b: url(\"@/x y.png\") }"},
+        {"a { image: url(/usr/share/tick.png); }", "a { image: url(/usr/share/tick.png); }"},
+        {"a { image: url(:/icons/tick.png); }", "a { image: url(:/icons/tick.png); }"},
+        {"a { image: url(file:tick.png); }", "a { image: url(file:tick.png); }"},
+        {"a { color: red; }", "a { color: red; }"},
+    };
+    const QString folder = QFileInfo(css("nested/theme.qss")).absolutePath();
+    for (const auto& row : rows) {
+        write_file(css("nested/theme.qss"), row.written);
+        EXPECT_EQ(load_stylesheet(css("nested/theme.qss")),
+                  QString::fromUtf8(row.loaded).replace('@', folder))
+            << row.written;
+    }
+}
+
 TEST_F(Themes, SavedThemeAcceptance) {
     write_file(css("ocean/deep.qss"), "*{}");
     write_file(css("CAPS.QSS"), "*{}");

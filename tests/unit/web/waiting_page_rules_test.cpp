@@ -69,6 +69,24 @@ TEST(WaitingPage, HtmlHasTheTextsAndNothingRemote) {
         EXPECT_FALSE(html.contains(remote)) << remote;
 }
 
+TEST(WaitingPage, TakesTheThemesColoursAndLeadsWithTheOffer) {
+    const PageColours dark{QColor("#0f1117"), QColor("#e7e9f0"), QColor("#9098ad"),
+                           QColor("#5b7cfa"), QColor("#ffffff")};
+    const QString html = waiting_page_html(QUrl(WEBUI_URL), std::nullopt, dark);
+    EXPECT_TRUE(
+        html.contains(":root { color-scheme: dark; --bg: #0f1117; --fg: #e7e9f0; "
+                      "--muted: #9098ad; --accent: #5b7cfa; --on-accent: #ffffff; }"));
+    EXPECT_FALSE(html.contains("prefers-color-scheme"));
+    EXPECT_TRUE(html.contains("<main class=\"plain\">"));
+    PageColours light = dark;
+    light.background = QColor("#f4f5f8");
+    EXPECT_TRUE(waiting_page_html(QUrl(WEBUI_URL), std::nullopt, light)
+                    .contains(":root { color-scheme: light; --bg: #f4f5f8;"));
+    const QString offered = waiting_page_html(
+        QUrl(WEBUI_URL), WebUiOffer{QUrl("http://127.0.0.1:3000/"), "Open WebUI", "0.6.5"}, dark);
+    EXPECT_TRUE(offered.contains("<main class=\"offered\">"));
+}
+
 TEST(WebUiFinder, LooksEverywhereButTheWebUiInForce) {
     EXPECT_EQ(local_web_ui_candidates(QUrl("https://chat.example.org/owui/")),
               (QList<QUrl>{QUrl("http://127.0.0.1:8080/"), QUrl("http://127.0.0.1:3000/")}));
