@@ -2,12 +2,35 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace ovelle {
+namespace {
+
+// Qt's editor records Tab as a key, which would trap the keyboard on the settings page. A
+// plain Tab or Shift+Tab moves on instead: a key from anywhere needs Ctrl, Alt or Meta anyway.
+class KeyChooser : public QKeySequenceEdit {
+public:
+    using QKeySequenceEdit::QKeySequenceEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                return QWidget::event(event);
+        }
+        return QKeySequenceEdit::event(event);
+    }
+};
+
+}  // namespace
 
 QuickAskKeyPanel::QuickAskKeyPanel(QWidget* parent) : QFrame(parent) {
     setObjectName("SettingsPanel");
@@ -27,7 +50,7 @@ QuickAskKeyPanel::QuickAskKeyPanel(QWidget* parent) : QFrame(parent) {
     enabled_switch = new QCheckBox(tr("Open Ask Open WebUI with a key"), this);
     enabled_switch->setObjectName("QuickAskKeySwitch");
     connect(enabled_switch, &QCheckBox::clicked, this, &QuickAskKeyPanel::enabled_clicked);
-    key_edit = new QKeySequenceEdit(this);
+    key_edit = new KeyChooser(this);
     key_edit->setObjectName("QuickAskKeyEdit");
     key_edit->setAccessibleName(tr("Key for Ask Open WebUI"));
     connect(key_edit, &QKeySequenceEdit::editingFinished, this, &QuickAskKeyPanel::_key_edited);

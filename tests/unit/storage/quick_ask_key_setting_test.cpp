@@ -19,6 +19,10 @@ struct Read {
     const char* key;
 };
 
+void PrintTo(const Read& r, std::ostream* os) {
+    *os << r.file;
+}
+
 class StoredQuickAskKey : public ::testing::TestWithParam<Read> {};
 
 TEST_P(StoredQuickAskKey, ReadsAsOnAndKey) {
