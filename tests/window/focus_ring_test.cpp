@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "app/window/find_bar.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
+#include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
@@ -134,6 +136,8 @@ private slots:
             page->server_panel->apply_button,
             page->server_panel->default_button,
             page->start_at_login,
+            page->quick_ask_key_panel->enabled_switch,
+            page->quick_ask_key_panel->key_edit,
             page->project_button,
             nullptr,  // the quick-ask window's field, in a window of its own
         };
