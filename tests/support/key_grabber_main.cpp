@@ -3,8 +3,9 @@
 // desktop tools do, says "grabbed" or "taken" (BadAccess) on stdout, then "pressed" for each
 // press it gets, until its stdin closes.
 //
-//     ovelle-test-key-grabber KEYSYM [ctrl] [alt] [shift] [super]
+//     ovelle-test-key-grabber [--once] KEYSYM [ctrl] [alt] [shift] [super]
 //
+// With --once it ends after the first word.
 // KEYSYM is the keysym in hexadecimal (0x20 for space). Modifiers as on Xvfb's keyboard:
 // Alt on Mod1, Super on Mod4, NumLock on Mod2.
 #include <poll.h>
@@ -46,13 +47,15 @@ void say(const char* word) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s KEYSYM [ctrl] [alt] [shift] [super]\n", argv[0]);
+    const bool once = argc > 1 && std::strcmp(argv[1], "--once") == 0;
+    const int first = once ? 2 : 1;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--once] KEYSYM [ctrl] [alt] [shift] [super]\n", argv[0]);
         return 2;
     }
-    const auto keysym = static_cast<xcb_keysym_t>(std::strtoul(argv[1], nullptr, 16));
+    const auto keysym = static_cast<xcb_keysym_t>(std::strtoul(argv[first], nullptr, 16));
     uint16_t modifiers = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         const std::string m = argv[i];
         if (m == "ctrl") modifiers |= XCB_MOD_MASK_CONTROL;
         if (m == "alt") modifiers |= XCB_MOD_MASK_1;
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_keycode_t code = keycode_of(c, keysym);
     if (code == 0) {
-        std::fprintf(stderr, "no key code for keysym %s\n", argv[1]);
+        std::fprintf(stderr, "no key code for keysym %s\n", argv[first]);
         return 1;
     }
     bool taken = false;
@@ -82,6 +85,10 @@ int main(int argc, char** argv) {
         }
     }
     say(taken ? "taken" : "grabbed");
+    if (once) {
+        xcb_disconnect(c);
+        return 0;
+    }
 
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     for (;;) {
