@@ -112,8 +112,11 @@ X11GlobalKey::X11GlobalKey() {
 }
 
 X11GlobalKey::~X11GlobalKey() {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-    _release();
+    // Qt's connection goes with the application; the server lets go of its grabs then anyway.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeNativeEventFilter(this);
+        _release();
+    }
 }
 
 void X11GlobalKey::_release() {

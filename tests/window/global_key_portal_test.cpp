@@ -94,10 +94,12 @@ class GlobalKeyPortalTest : public WindowTestCase {
     ovelle::QuickAskKeyPanel* panel() { return window->settings_page->quick_ask_key_panel; }
     const ovelle::GlobalKeyState& state() { return window->quick_ask_key()->state(); }
 
-    QVariant ask_backend(const char* method) {
+    QVariant ask_backend(const char* method, const QVariant& argument = {}) {
         QDBusInterface control(QString::fromLatin1(BACKEND_NAME), QStringLiteral("/control"),
                                QStringLiteral("org.ovelle.test.ShortcutsBackend"));
-        const QDBusMessage reply = control.call(QString::fromLatin1(method));
+        const QDBusMessage reply = argument.isValid()
+                                       ? control.call(QString::fromLatin1(method), argument)
+                                       : control.call(QString::fromLatin1(method));
         return reply.arguments().value(0);
     }
 
@@ -176,6 +178,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->quick_ask() && window->quick_ask()->isVisible(), 5000);
         QTRY_VERIFY(window->quick_ask()->field->hasFocus());
         window->quick_ask()->hide();
+
+        // The user gave it another key in the desktop's settings.
+        QVERIFY(ask_backend("Reassign", QStringLiteral("Ctrl+Shift+F2")).toBool());
+        QTRY_COMPARE(state().detail, QStringLiteral("Ctrl+Shift+F2"));
+        QCOMPARE(panel()->status->text(),
+                 QStringLiteral("Active: Ctrl+Shift+F2 opens Ask Open WebUI from anywhere."));
 
         // A new key is a new session; the old one is closed.
         choose_key("Ctrl+Alt+K");

@@ -1,7 +1,7 @@
 // The key from anywhere on X11, with real key presses from the X server (xdotool) on the
 // suite's Xvfb, and another X client of the suite's own (ovelle-test-key-grabber) that wants
 // the same key: the key opens the quick-ask window, a key held elsewhere is reported and left
-// alone, and the switch, a new key and Exit each let go of the old grab.
+// alone, and the switch, a new key, Reset To Default and Exit each let go of the old grab.
 #include <QCheckBox>
 #include <QCursor>
 #include <QKeySequenceEdit>
@@ -167,6 +167,22 @@ private slots:
         press("ctrl+alt+j");
         QTRY_VERIFY_WITH_TIMEOUT(first.said().contains(QStringLiteral("pressed")), 5000);
         QVERIFY(!quick_ask_shown());
+    }
+
+    void reset_to_default_lets_go() {
+        root->write("data/settings.json",
+                    R"({"quick_ask_key_enabled": true, "quick_ask_key": "Ctrl+Alt+K"})");
+        window = open_window();
+        QTRY_COMPARE(status(), Status::active);
+        window->open_settings();
+        boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+        window->reset_all_data();
+        QCOMPARE(status(), Status::off);
+        QVERIFY(!panel()->enabled_switch->isChecked());
+        QCOMPARE(panel()->key_edit->keySequence(), QKeySequence(QStringLiteral("Ctrl+Alt+Space")));
+        QCOMPARE(panel()->status->text(), QStringLiteral("The key is off."));
+        Grabber released(K);
+        QCOMPARE(released.outcome(), QStringLiteral("grabbed"));
     }
 
     void a_key_without_a_modifier_is_not_held() {

@@ -3,8 +3,9 @@
 // argument. The real xdg-desktop-portal frontend talks to it as to KDE's backend. It answers
 // a bind with the trigger in OVELLE_TEST_ASSIGNED_TRIGGER, or with the preferred trigger when
 // that is empty, and takes the test's orders on /control (org.ovelle.test.ShortcutsBackend):
-// Activate() sends Activated for the open session's shortcut, Preferred() is the preferred
-// trigger last asked for, OpenSessions() counts the sessions not closed.
+// Activate() sends Activated for the open session's shortcut, Reassign(trigger) tells of a
+// trigger the user changed in the desktop's settings (ShortcutsChanged), Preferred() is the
+// preferred trigger last asked for, OpenSessions() counts the sessions not closed.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -139,6 +140,13 @@ public slots:
                                  {});
         emit backend_->Deactivated(QDBusObjectPath(backend_->session), backend_->shortcut_id,
                                    now + 50, {});
+        return true;
+    }
+    bool Reassign(const QString& trigger) {
+        if (backend_->session.isEmpty()) return false;
+        emit backend_->ShortcutsChanged(
+            QDBusObjectPath(backend_->session),
+            {{backend_->shortcut_id, {{QStringLiteral("trigger_description"), trigger}}}});
         return true;
     }
     QString Preferred() { return backend_->preferred; }
