@@ -113,9 +113,16 @@ private slots:
             press(lock);
         }
 
-        choose_key("Ctrl+Alt+K");
-        QTRY_COMPARE(panel()->status->text(),
-                     QStringLiteral("Active: Ctrl+Alt+K opens Ask Open WebUI from anywhere."));
+        // Chosen with real keys in the key chooser, which ends its recording a second later.
+        window->open_settings();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 5000));
+        panel()->key_edit->setFocus();
+        QTRY_VERIFY(panel()->key_edit->hasFocus());
+        press("ctrl+alt+k");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            panel()->status->text(),
+            QStringLiteral("Active: Ctrl+Alt+K opens Ask Open WebUI from anywhere."), 5000);
         QVERIFY(root->read("data/settings.json").contains("\"quick_ask_key\": \"Ctrl+Alt+K\""));
         {
             Grabber old_key(SPACE);
