@@ -25,7 +25,9 @@
 #include "app/window/launch_actions.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/page_focus.h"
+#include "app/window/quick_ask_key.h"
 #include "app/window/session_actions.h"
+#include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings_messages.h"
@@ -70,6 +72,9 @@ OvelleWindow::OvelleWindow(QApplication* application)
     launch_actions_ = new LaunchActions(*this, address_);
     connect(session_actions_, &SessionActions::requests_held, launch_actions_,
             &LaunchActions::set_held);
+    quick_ask_key_ = new QuickAskKey(store_, make_global_key(), this);
+    connect(quick_ask_key_, &QuickAskKey::activated, this, &OvelleWindow::show_quick_ask);
+    connect(quick_ask_key_, &QuickAskKey::changed, this, &OvelleWindow::_show_quick_ask_key_state);
     update_check_ = new UpdateCheck(this);
     connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
@@ -113,6 +118,7 @@ void OvelleWindow::_finish_construction() {
     if (construction_finished_ || _force_exit) return;
     construction_finished_ = true;
     _setup_tray_when_a_host_comes();
+    quick_ask_key_->start();
     _ensure_settings_page();
     sessions_->ensure_private_browser();
     _ensure_find_bar();
@@ -134,6 +140,11 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
     connect(settings_page, &SettingsPage::start_at_login_clicked, this,
             &OvelleWindow::set_start_at_login);
+    connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::enabled_clicked, this,
+            &OvelleWindow::set_quick_ask_key_enabled);
+    connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::key_chosen, this,
+            &OvelleWindow::set_quick_ask_key);
+    _show_quick_ask_key_state();
     connect(settings_page->server_panel, &ServerPanel::address_chosen, this,
             &OvelleWindow::_use_server_address);
     themes_.set_selector(settings_page);
@@ -280,6 +291,7 @@ void OvelleWindow::closeEvent(QCloseEvent* event) {
 
 void OvelleWindow::exit_application() {
     _force_exit = true;
+    quick_ask_key_->release();
     if (tray_icon) tray_icon->hide();
     sessions_->stop();
     app->quit();
@@ -299,6 +311,7 @@ void OvelleWindow::open_settings() {
     _populate_theme_combo();
     _update_session_controls();
     _show_start_at_login_state();
+    _show_quick_ask_key_state();
     bring_to_front(pages, settings_page, settings_page->back_button);  // the keys start at Back
 }
 
@@ -419,6 +432,24 @@ QuickAskWindow* OvelleWindow::quick_ask() const {
 
 void OvelleWindow::_show_start_at_login_state() {
     if (settings_page) settings_page->show_start_at_login(start_at_login_.enabled());
+}
+
+void OvelleWindow::_show_quick_ask_key_state() {
+    if (!settings_page) return;
+    settings_page->quick_ask_key_panel->show_setting(quick_ask_key_->enabled(),
+                                                     quick_ask_key_->key());
+    settings_page->quick_ask_key_panel->show_state(quick_ask_key_->state_text());
+}
+
+void OvelleWindow::set_quick_ask_key_enabled(bool on) {
+    if (const auto problem = quick_ask_key_->set_enabled(on))
+        warn_settings_not_saved(this, *problem);
+    _show_quick_ask_key_state();  // after a failure, the switch goes back
+}
+
+void OvelleWindow::set_quick_ask_key(const QKeySequence& key) {
+    if (const auto problem = quick_ask_key_->set_key(key)) warn_settings_not_saved(this, *problem);
+    _show_quick_ask_key_state();
 }
 
 void OvelleWindow::set_start_at_login(bool on) {

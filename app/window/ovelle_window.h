@@ -4,6 +4,7 @@
 // sessions, the session and launch actions, the settings page and the update check act on it.
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -36,6 +37,7 @@ class BrowserSessions;
 class FindBar;
 class LaunchActions;
 class OffSiteBar;
+class QuickAskKey;
 class SessionActions;
 class SettingsPage;
 class TrayNotices;
@@ -99,6 +101,9 @@ public:
     void show_quick_ask();
     QuickAskWindow* quick_ask() const;
     void set_start_at_login(bool on);
+    // The key from anywhere that opens the quick-ask window: on or off, and which key.
+    void set_quick_ask_key_enabled(bool on);
+    void set_quick_ask_key(const QKeySequence& key);
     // The Server panel's Apply and Use Default.
     void apply_server_address();
     void use_default_server_address();
@@ -114,6 +119,7 @@ public:
     BrowserSessions* sessions() const { return sessions_; }
     UpdateCheck* update_check() const { return update_check_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
+    QuickAskKey* quick_ask_key() const { return quick_ask_key_; }
 
     QApplication* app = nullptr;
     // The settings in memory, as the store holds them; every change goes through the store.
@@ -168,6 +174,7 @@ private:
     void _handle_update_check_result(const ovelle::UpdateCheckResult& result);
 
     void _show_start_at_login_state();
+    void _show_quick_ask_key_state();
 
     void _step_zoom(int direction);
     // Saves the level first; a failed save warns and keeps the old one.
@@ -179,6 +186,7 @@ private:
     SessionActions* session_actions_ = nullptr;
     LaunchActions* launch_actions_ = nullptr;
     StartAtLogin start_at_login_;
+    QuickAskKey* quick_ask_key_ = nullptr;
     UpdateCheck* update_check_ = nullptr;
     // Tells the user of download outcomes and shows web notifications.
     TrayNotices* tray_notices_ = nullptr;

@@ -613,6 +613,44 @@ TEST_F(Program, QuickAskSendsOnEnterAndHidesOnEscape) {
     EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
 }
 
+// Only the copy that runs the window holds the key from anywhere: a later start hands over
+// before it could grab it, and the key goes on opening the first copy's quick-ask window, with
+// the keys in its field, until Exit lets go.
+TEST_F(Program, OnlyTheRunningCopyHoldsTheKeyFromAnywhere) {
+    Installation install(OVELLE_BINARY);
+    install.write("data/settings.json", R"({"quick_ask_key_enabled": true})");
+    const auto grab = [] {
+        return run_process({OVELLE_KEY_GRABBER, "--once", "0x20", "ctrl", "alt"}).out;
+    };
+    const auto quick_ask = [] {
+        const auto found = find_windows({"--onlyvisible", "--name", "^Ask Open WebUI$"});
+        return found.empty() ? std::string() : found.front();
+    };
+    auto first = install.start();
+    ASSERT_TRUE(first_copy_in_the_tray());
+    ASSERT_TRUE(eventually([&] { return grab() == "taken\n"; }));
+
+    auto later = install.start_with({"--hidden"});
+    EXPECT_EQ(later->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(grab(), "taken\n");
+    press_keys({"ctrl+alt+space"});
+    ASSERT_TRUE(eventually([&] { return !quick_ask().empty(); }));
+    EXPECT_TRUE(eventually([&] {
+        const ProcessResult active = xdotool({"getactivewindow"});
+        return active.out == quick_ask() + "\n";
+    }));
+    xdotool({"type", "--delay", "30", "from anywhere"});
+    press_keys({"Return"});
+    EXPECT_TRUE(eventually(
+        [&] { return start_page_targets(webui).back() == "/?q=from%20anywhere"; }, 30000))
+        << start_page_targets(webui).back();
+
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(grab(), "grabbed\n");
+}
+
 TEST_F(Program, SecondStartBesideAFrozenCopyWarnsAndFails) {
     Installation install(OVELLE_BINARY);
     auto first = install.start();

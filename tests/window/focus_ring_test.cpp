@@ -4,6 +4,7 @@
 // settings page opens by keyboard.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include "app/window/find_bar.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
+#include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "support/contrast.h"
 #include "support/window_harness.h"
@@ -108,6 +110,8 @@ private slots:
             page->server_panel->apply_button,
             page->server_panel->default_button,
             page->start_at_login,
+            page->quick_ask_key_panel->enabled_switch,
+            page->quick_ask_key_panel->key_edit,
             page->project_button,
             nullptr,  // the quick-ask window's field, in a window of its own
         };

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
@@ -96,6 +98,8 @@ private slots:
             page->server_panel->default_button,
             page->theme_combo,
             page->start_at_login,
+            page->quick_ask_key_panel->enabled_switch,
+            page->quick_ask_key_panel->key_edit,
             page->session_toggle,
             page->clear_browser_data_button,
             page->reset_data_button,

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -18,6 +19,7 @@
 
 #include "app/storage/autostart_entry.h"
 #include "app/storage/build_info.h"
+#include "app/window/settings/quick_ask_key_panel.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -72,9 +74,18 @@ private slots:
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
         QStringList titles;
         for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
-        QCOMPARE(titles, (QStringList{"Server", "Theme", "Start At Login", "Browser Session",
-                                      "Reset To Default", "Software Update",
+        QCOMPARE(titles, (QStringList{"Server", "Theme", "Start At Login", "Ask From Anywhere",
+                                      "Browser Session", "Reset To Default", "Software Update",
                                       "Ovelle Website & Documentation"}));
+        ovelle::QuickAskKeyPanel* key_panel = window->settings_page->quick_ask_key_panel;
+        QCOMPARE(key_panel->enabled_switch->text(),
+                 QStringLiteral("Open Ask Open WebUI with a key"));
+        QCOMPARE(key_panel->enabled_switch->objectName(), QStringLiteral("QuickAskKeySwitch"));
+        QVERIFY(!key_panel->enabled_switch->isChecked());
+        QCOMPARE(key_panel->key_edit->objectName(), QStringLiteral("QuickAskKeyEdit"));
+        QCOMPARE(key_panel->key_edit->keySequence(),
+                 QKeySequence(QStringLiteral("Ctrl+Alt+Space")));
+        QCOMPARE(key_panel->status->text(), QStringLiteral("The key is off."));
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));

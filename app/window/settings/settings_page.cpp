@@ -17,6 +17,7 @@
 
 #include "app/storage/paths.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
 
 namespace ovelle {
@@ -123,6 +124,7 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     start_at_login->setObjectName("StartAtLoginSwitch");
     connect(start_at_login, &QCheckBox::clicked, this, &SettingsPage::start_at_login_clicked);
     l->addWidget(start_at_login);
+    quick_ask_key_panel = new QuickAskKeyPanel(content);
 
     QFrame* session_panel = panel(content, &l);
     l->addWidget(label(QStringLiteral("Browser Session"), "SettingsSectionTitle", session_panel));
@@ -246,8 +248,9 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     body_layout->addWidget(text_column, 1);
     l->addWidget(body);
 
-    for (QFrame* p : {static_cast<QFrame*>(server_panel), theme_panel, login_panel, session_panel,
-                      reset_panel, update_panel, project_card})
+    for (QFrame* p : {static_cast<QFrame*>(server_panel), theme_panel, login_panel,
+                      static_cast<QFrame*>(quick_ask_key_panel), session_panel, reset_panel,
+                      update_panel, project_card})
         content_layout->addWidget(p);
     content_layout->addStretch();
     scroll->setWidget(content);

@@ -1,6 +1,6 @@
-// The settings page: seven panels in one vertically scrolling column (server, theme, start at
-// login, browser session, reset, update, website). It shows what the window tells it and
-// reports the user's choices as signals; the window acts on them.
+// The settings page: eight panels in one vertically scrolling column (server, theme, start at
+// login, the key from anywhere, browser session, reset, update, website). It shows what the window
+// tells it and reports the user's choices as signals; the window acts on them.
 #pragma once
 
 #include <QImage>
@@ -20,6 +20,7 @@ class QPushButton;
 namespace ovelle {
 
 class ServerAddress;
+class QuickAskKeyPanel;
 class ServerPanel;
 
 class SettingsPage : public QWidget {
@@ -49,6 +50,7 @@ public:
     void set_actions_enabled(bool enabled);
 
     ServerPanel* server_panel = nullptr;
+    QuickAskKeyPanel* quick_ask_key_panel = nullptr;  // next to the start at login
     QComboBox* theme_combo = nullptr;
     QCheckBox* start_at_login = nullptr;
     QLabel* session_status = nullptr;

@@ -1,0 +1,98 @@
+#include "app/window/settings/quick_ask_key_panel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace ovelle {
+namespace {
+
+// Qt's editor records Tab as a key, which would trap the keyboard on the settings page. A
+// plain Tab or Shift+Tab moves on instead: a key from anywhere needs Ctrl, Alt or Meta anyway.
+class KeyChooser : public QKeySequenceEdit {
+public:
+    using QKeySequenceEdit::QKeySequenceEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                return QWidget::event(event);
+        }
+        return QKeySequenceEdit::event(event);
+    }
+};
+
+}  // namespace
+
+QuickAskKeyPanel::QuickAskKeyPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName("SettingsPanel");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(10);
+    auto* title = new QLabel(tr("Ask From Anywhere"), this);
+    title->setObjectName("SettingsSectionTitle");
+    layout->addWidget(title);
+    auto* help = new QLabel(tr("A key that opens the Ask Open WebUI window from any program on "
+                               "this desktop, on the screen with the pointer."),
+                            this);
+    help->setObjectName("SettingsHelp");
+    help->setWordWrap(true);
+    layout->addWidget(help);
+
+    enabled_switch = new QCheckBox(tr("Open Ask Open WebUI with a key"), this);
+    enabled_switch->setObjectName("QuickAskKeySwitch");
+    connect(enabled_switch, &QCheckBox::clicked, this, &QuickAskKeyPanel::enabled_clicked);
+    key_edit = new KeyChooser(this);
+    key_edit->setObjectName("QuickAskKeyEdit");
+    key_edit->setAccessibleName(tr("Key for Ask Open WebUI"));
+    connect(key_edit, &QKeySequenceEdit::editingFinished, this, &QuickAskKeyPanel::_key_edited);
+    auto* row = new QHBoxLayout();
+    row->addWidget(enabled_switch);
+    row->addStretch();
+    row->addWidget(key_edit);
+    layout->addLayout(row);
+
+    status = new QLabel(this);
+    status->setObjectName("SessionStatus");
+    status->setWordWrap(true);
+    layout->addWidget(status);
+}
+
+void QuickAskKeyPanel::show_setting(bool on, const QKeySequence& key) {
+    const QSignalBlocker quiet_switch(enabled_switch);
+    const QSignalBlocker quiet_edit(key_edit);
+    enabled_switch->setChecked(on);
+    shown_ = key;
+    key_edit->setKeySequence(key);
+}
+
+void QuickAskKeyPanel::show_state(const QString& text) {
+    status->setText(text);
+}
+
+void QuickAskKeyPanel::_key_edited() {
+    const QKeySequence typed = key_edit->keySequence();
+    if (typed.isEmpty()) {
+        // Cleared: the key stays what it was.
+        const QSignalBlocker quiet(key_edit);
+        key_edit->setKeySequence(shown_);
+        return;
+    }
+    // The editor takes up to four combinations; the desktop holds only one.
+    const QKeySequence first(typed[0]);
+    if (first != typed) {
+        const QSignalBlocker quiet(key_edit);
+        key_edit->setKeySequence(first);
+    }
+    if (first != shown_) emit key_chosen(first);
+}
+
+}  // namespace ovelle
