@@ -1,5 +1,6 @@
 #include "app/web/waiting_page.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -29,11 +30,11 @@ constexpr int SLOW_PROBE_INTERVAL_MS = 5000;
 constexpr int UNSEEN_PROBE_INTERVAL_MS = 30000;
 
 constexpr const char* PAGE_TEMPLATE = R"html(<!doctype html>
-<html lang="en">
+<html lang="%1">
 <head>
 <meta charset="utf-8">
 <meta name="color-scheme" content="light dark">
-<title>Waiting for Open WebUI</title>
+<title>%2</title>
 <style>
 :root { --bg: #f5f6f8; --fg: #1b1f2a; --muted: #5d6577; --accent: #3d5ce0; --on-accent: #ffffff; }
 @media (prefers-color-scheme: dark) {
@@ -57,14 +58,19 @@ button:focus-visible, #offer a:focus-visible { outline: 2px solid var(--fg); out
 </head>
 <body>
 <main>
-<h1>Waiting for Open WebUI</h1>
-<p>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</p>
-<button type="button" onclick="location.reload()">Retry Now</button>
-%2<p class="hint">You can change the address in Settings → Server.</p>
+<h1>%2</h1>
+<p>%3</p>
+<button type="button" onclick="location.reload()">%4</button>
+%5<p class="hint">%6</p>
 </main>
 </body>
 </html>
 )html";
+
+// Translated text, escaped for the page; placeholders are filled in after.
+QString text(const QString& translated) {
+    return translated.toHtmlEscaped();
+}
 
 }  // namespace
 
@@ -73,13 +79,31 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
     if (offer) {
         // The name and version come from the network: text only.
         const QString where = offer->address.toString().toHtmlEscaped();
-        offered = QStringLiteral(
-                      "<section id=\"offer\">\n<p>%1 %2 answers at %3</p>\n"
-                      "<a href=\"%4\">Use This Address</a>\n</section>\n")
-                      .arg(offer->name.toHtmlEscaped(), offer->version.toHtmlEscaped(), where,
-                           offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+        const QString answers =
+            text(QCoreApplication::translate("ovelle::WaitingPage", "%1 %2 answers at %3"))
+                .arg(offer->name.toHtmlEscaped(), offer->version.toHtmlEscaped(), where);
+        offered =
+            QStringLiteral(
+                "<section id=\"offer\">\n<p>%1</p>\n"
+                "<a href=\"%2\">%3</a>\n</section>\n")
+                .arg(answers, offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                     text(QCoreApplication::translate("ovelle::WaitingPage", "Use This Address")));
     }
-    return QString::fromUtf8(PAGE_TEMPLATE).arg(address.toString().toHtmlEscaped(), offered);
+    const QString waiting =
+        text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI"));
+    // The page's language: the translation's own code.
+    const QString language = text(QCoreApplication::translate(
+        "ovelle::WaitingPage", "en", "the HTML lang of the waiting page: this language's code"));
+    const QString nothing =
+        text(QCoreApplication::translate(
+                 "ovelle::WaitingPage",
+                 "Nothing answers at %1 yet. Ovelle connects as soon as the server is up."))
+            .arg(address.toString().toHtmlEscaped());
+    return QString::fromUtf8(PAGE_TEMPLATE)
+        .arg(language, waiting, nothing,
+             text(QCoreApplication::translate("ovelle::WaitingPage", "Retry Now")), offered,
+             text(QCoreApplication::translate("ovelle::WaitingPage",
+                                              "You can change the address in Settings → Server.")));
 }
 
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) {
