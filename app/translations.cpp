@@ -58,18 +58,22 @@ QStringList shipped_translations() {
     return languages;
 }
 
-QString install_translations(QCoreApplication* application) {
-    if (messages_in_c_locale(QProcessEnvironment::systemEnvironment())) return {};
-    const QString language =
-        translation_language(QLocale::system().uiLanguages(), shipped_translations());
-    if (language.isEmpty() ||
-        !load_into(application, OWN_CATALOGUES + QStringLiteral("/ovelle_%1.qm").arg(language)))
-        return {};
+bool install_language(QCoreApplication* application, const QString& language) {
+    if (!load_into(application, OWN_CATALOGUES + QStringLiteral("/ovelle_%1.qm").arg(language)))
+        return false;
     const QDir qt_folder(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     for (const char* catalogue : QT_CATALOGUES)
         load_into(
             application,
             qt_folder.filePath(QStringLiteral("%1_%2.qm").arg(QLatin1String(catalogue), language)));
+    return true;
+}
+
+QString install_translations(QCoreApplication* application) {
+    if (messages_in_c_locale(QProcessEnvironment::systemEnvironment())) return {};
+    const QString language =
+        translation_language(QLocale::system().uiLanguages(), shipped_translations());
+    if (language.isEmpty() || !install_language(application, language)) return {};
     return language;
 }
 

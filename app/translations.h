@@ -20,6 +20,10 @@ QString translation_language(const QStringList& ui_languages, const QStringList&
 // The languages of the catalogues built into the program.
 QStringList shipped_translations();
 
+// Installs Ovelle's catalogue for `language` ("de") and Qt's own for it; false when Ovelle has
+// none for it.
+bool install_language(QCoreApplication* application, const QString& language);
+
 // Installs the catalogue for the system's language (QLocale::system().uiLanguages()), and Qt's
 // own for that language. Returns the language loaded, or nothing.
 QString install_translations(QCoreApplication* application);

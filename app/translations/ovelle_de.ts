@@ -472,7 +472,7 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     </message>
     <message>
         <source>Enabled uses Ovelle&apos;s persistent browser profile so Open WebUI login cookies and site storage survive restarts. Disabled switches to a separate off-the-record browser profile that keeps no persistent session data.</source>
-        <translation>Aktiviert nutzt Ovelle sein dauerhaftes Browserprofil, sodass Anmelde-Cookies und Website-Speicher von Open WebUI einen Neustart überstehen. Deaktiviert wechselt zu einem getrennten privaten Browserprofil, das keine Sitzungsdaten dauerhaft speichert.</translation>
+        <translation>Aktiviert: Ovelle nutzt sein dauerhaftes Browserprofil, sodass Anmelde-Cookies und Website-Speicher von Open WebUI einen Neustart überstehen. Deaktiviert: Ovelle wechselt zu einem getrennten privaten Browserprofil, das keine Sitzungsdaten dauerhaft speichert.</translation>
     </message>
     <message>
         <source>Clear Browser Data removes Ovelle&apos;s saved browser profile only. This includes browser cookies, login/session information, cache, local site storage, and other data stored under data/web_profile. This action cannot be undone.</source>

@@ -472,7 +472,7 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     </message>
     <message>
         <source>Enabled uses Ovelle&apos;s persistent browser profile so Open WebUI login cookies and site storage survive restarts. Disabled switches to a separate off-the-record browser profile that keeps no persistent session data.</source>
-        <translation>Activé, Ovelle utilise son profil de navigation persistant, afin que les cookies de connexion et le stockage des sites d’Open WebUI survivent aux redémarrages. Désactivé, il passe à un profil de navigation privé distinct qui ne conserve aucune donnée de session.</translation>
+        <translation>Activé&#xa0;: Ovelle utilise son profil de navigation persistant, afin que les cookies de connexion et le stockage des sites d’Open WebUI survivent aux redémarrages. Désactivé&#xa0;: Ovelle passe à un profil de navigation privé distinct qui ne conserve aucune donnée de session.</translation>
     </message>
     <message>
         <source>Clear Browser Data removes Ovelle&apos;s saved browser profile only. This includes browser cookies, login/session information, cache, local site storage, and other data stored under data/web_profile. This action cannot be undone.</source>

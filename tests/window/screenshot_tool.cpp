@@ -1,8 +1,8 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
 // showing the stand-in web UI, the settings page as Settings opens it, the settings page with
 // the session toggle focused ("-focus"), the find bar, the waiting page with its offer of an
-// Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu. Run through
-// scripts/screenshots.
+// Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu; and the
+// settings page in German in the default theme. Run through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "app/translations.h"
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
 #include "support/window_harness.h"
@@ -88,5 +89,15 @@ int main(int argc, char** argv) {
         webui.start();
         close_window(window);
     }
+
+    // Last, since the catalogue stays: a window made after it speaks German.
+    if (!ovelle::install_language(QCoreApplication::instance(), QStringLiteral("de"))) return 1;
+    ThrowawayRoot root;
+    auto window = open_window();
+    window->resize(1280, 800);
+    window->open_settings();
+    QTest::qWait(500);
+    window->grab().save(out + "/default-settings-de.png");
+    close_window(window);
     return 0;
 }
