@@ -14,6 +14,7 @@
 #include "app/renderer_probe.h"
 #include "app/single_instance.h"
 #include "app/storage/paths.h"
+#include "app/translations.h"
 #include "app/web/page_accessibility.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/update_check.h"
@@ -74,6 +75,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         application.setOrganizationName(ORGANIZATION_NAME);
         QGuiApplication::setDesktopFileName(APP_ID);
         set_install_root(QCoreApplication::applicationDirPath());
+        install_translations(&application);
 
         SingleInstance instance(paths().ROOT);
         if (const auto claim = instance.claim(request); claim != SingleInstance::Claim::first)

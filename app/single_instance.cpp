@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -148,8 +149,10 @@ void SingleInstance::answer(QLocalSocket* peer) {
 }
 
 int refuse_start_beside_unresponsive_copy() {
-    QMessageBox::warning(nullptr, APP_NAME,
-                         QStringLiteral("Ovelle is already running but does not respond."));
+    QMessageBox::warning(
+        nullptr, APP_NAME,
+        QCoreApplication::translate("ovelle::SingleInstance",
+                                    "Ovelle is already running but does not respond."));
     return 1;
 }
 

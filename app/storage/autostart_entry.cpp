@@ -1,5 +1,6 @@
 #include "app/storage/autostart_entry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,9 +66,13 @@ QByteArray autostart_entry_text(const QString& program) {
 
 std::optional<QString> write_autostart_entry(const QString& path, const QString& program) {
     if (autostart_entry_state(path) == AutostartEntry::foreign)
-        return QStringLiteral("%1 is not Ovelle's own; it was left as it is.").arg(path);
+        return QCoreApplication::translate("ovelle::StartAtLogin",
+                                           "%1 is not Ovelle's own; it was left as it is.")
+            .arg(path);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return QStringLiteral("The folder %1 cannot be made.").arg(folder);
+    if (!QDir().mkpath(folder))
+        return QCoreApplication::translate("ovelle::StartAtLogin", "The folder %1 cannot be made.")
+            .arg(folder);
     if (auto problem = replace_file(path, autostart_entry_text(program))) return problem;
     return std::nullopt;
 }

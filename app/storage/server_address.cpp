@@ -1,5 +1,6 @@
 #include "app/storage/server_address.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include "app/storage/paths.h"
@@ -10,46 +11,60 @@ namespace ovelle {
 std::optional<QString> server_address_problem(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return QStringLiteral("Enter an address, for example http://127.0.0.1:3000/.");
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "Enter an address, for example http://127.0.0.1:3000/.");
     if (trimmed.size() > MAX_SERVER_ADDRESS_LENGTH)
-        return QStringLiteral("The address is too long: at most %1 characters.")
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "The address is too long: at most %1 characters.")
             .arg(MAX_SERVER_ADDRESS_LENGTH);
     for (const QChar c : trimmed)
-        if (c.isSpace()) return QStringLiteral("An address cannot contain spaces.");
+        if (c.isSpace())
+            return QCoreApplication::translate("ovelle::ServerAddress",
+                                               "An address cannot contain spaces.");
     const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
-    if (separator < 0) return QStringLiteral("Start the address with http:// or https://.");
+    if (separator < 0)
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "Start the address with http:// or https://.");
     const QString scheme = trimmed.left(separator).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return QStringLiteral("Only http:// and https:// addresses are supported.");
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "Only http:// and https:// addresses are supported.");
     // The authority, up to the path; checked by hand because QUrl takes some odd forms.
     static const QRegularExpression path_start(QStringLiteral("[/?#]"));
     const qsizetype path_at = trimmed.indexOf(path_start, separator + 3);
     const QString authority =
         trimmed.mid(separator + 3, path_at < 0 ? -1 : path_at - separator - 3);
     if (authority.contains(QLatin1Char('@')))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "ovelle::ServerAddress",
             "Leave the user name and password out of the address; sign in on the page instead.");
     const QUrl url(trimmed, QUrl::StrictMode);
     // The port is what follows the last colon, unless that colon is inside an IPv6 host.
     const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
     const bool has_port = colon >= 0 && colon > authority.lastIndexOf(QLatin1Char(']'));
     if ((has_port ? colon : authority.size()) > MAX_HOST_LENGTH)
-        return QStringLiteral("The host name is too long: at most %1 characters.")
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "The host name is too long: at most %1 characters.")
             .arg(MAX_HOST_LENGTH);
     if (has_port) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
         const QString port = authority.mid(colon + 1);
         if (!digits.match(port).hasMatch() || port.toInt() < 1 || port.toInt() > 65535)
-            return QStringLiteral("The port must be a number from 1 to 65535.");
+            return QCoreApplication::translate("ovelle::ServerAddress",
+                                               "The port must be a number from 1 to 65535.");
     }
     if (url.host().isEmpty() || colon == 0)
-        return QStringLiteral("The address needs a host, for example 127.0.0.1.");
-    if (!url.isValid()) return QStringLiteral("This is not a valid address.");
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "The address needs a host, for example 127.0.0.1.");
+    if (!url.isValid())
+        return QCoreApplication::translate("ovelle::ServerAddress", "This is not a valid address.");
     if (url.hasQuery() || url.hasFragment())
-        return QStringLiteral("The address cannot have a query (?) or a fragment (#).");
+        return QCoreApplication::translate(
+            "ovelle::ServerAddress", "The address cannot have a query (?) or a fragment (#).");
     // As the settings file keeps it, so that an address taken now is taken at the next start.
     if (url.toString(QUrl::FullyEncoded).size() > MAX_SERVER_ADDRESS_LENGTH)
-        return QStringLiteral("The address is too long: at most %1 characters.")
+        return QCoreApplication::translate("ovelle::ServerAddress",
+                                           "The address is too long: at most %1 characters.")
             .arg(MAX_SERVER_ADDRESS_LENGTH);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "app/storage/settings_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -31,11 +32,13 @@ SettingsMapping load_settings() {
 
 std::optional<QString> save_settings(const SettingsMapping& settings) {
     if (const auto problem = make_directories(paths().DATA_DIR))
-        return QStringLiteral("Cannot create the data directory %1: %2")
+        return QCoreApplication::translate("ovelle::SettingsStore",
+                                           "Cannot create the data directory %1: %2")
             .arg(paths().DATA_DIR, *problem);
     const std::string text = json::write(json::Value(settings));
     if (const auto problem = replace_file(paths().SETTINGS_FILE, text))
-        return QStringLiteral("Cannot write %1: %2").arg(paths().SETTINGS_FILE, *problem);
+        return QCoreApplication::translate("ovelle::SettingsStore", "Cannot write %1: %2")
+            .arg(paths().SETTINGS_FILE, *problem);
     return std::nullopt;
 }
 

@@ -133,9 +133,9 @@ void DownloadKeeper::_requested(QWebEngineDownloadRequest* download) {
     if (const auto problem = make_directories(folder)) {
         download->cancel();
         if (notices_)
-            notices_->tell(QStringLiteral("Download Failed"),
-                           QStringLiteral("%1 could not be downloaded: cannot create %2: %3")
-                               .arg(name, folder, *problem));
+            notices_->tell(
+                tr("Download Failed"),
+                tr("%1 could not be downloaded: cannot create %2: %3").arg(name, folder, *problem));
         return;
     }
     const QString unique = unique_download_name(folder, name, taken_);
@@ -162,9 +162,9 @@ void DownloadKeeper::_state_changed(QWebEngineDownloadRequest* download) {
         case QWebEngineDownloadRequest::DownloadCompleted:
             _forget(download);
             if (notices_)
-                notices_->tell(
-                    QStringLiteral("Download Complete"), QStringLiteral("Downloaded %1").arg(name),
-                    [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+                notices_->tell(tr("Download Complete"), tr("Downloaded %1").arg(name), [folder] {
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                });
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
         case QWebEngineDownloadRequest::DownloadCancelled: {
@@ -178,10 +178,10 @@ void DownloadKeeper::_state_changed(QWebEngineDownloadRequest* download) {
             if (download->interruptReason() == QWebEngineDownloadRequest::UserCanceled ||
                 download->interruptReason() == QWebEngineDownloadRequest::NoReason)
                 // Only Chromium cancels here, after its own resumptions gave up.
-                reason = QStringLiteral("the transfer broke off and could not be resumed.");
+                reason = tr("the transfer broke off and could not be resumed.");
             if (notices_)
-                notices_->tell(QStringLiteral("Download Failed"),
-                               QStringLiteral("%1 could not be downloaded: %2").arg(name, reason));
+                notices_->tell(tr("Download Failed"),
+                               tr("%1 could not be downloaded: %2").arg(name, reason));
             break;
         }
         default:

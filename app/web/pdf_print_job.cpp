@@ -25,17 +25,16 @@ PdfPrintJob::PdfPrintJob(QWebEnginePage* page, const QPrinter& printer)
     if (QWebEngineView* view = QWebEngineView::forPage(page)) window_ = view->window();
     give_up_.setSingleShot(true);
     connect(&give_up_, &QTimer::timeout, this, [this] {
-        _end(QStringLiteral("Ovelle stopped waiting for %1: the web engine made no PDF in %2 "
-                            "minutes.")
-                 .arg(path_)
-                 .arg(GIVE_UP_MS / 60'000));
+        _end(tr("Ovelle stopped waiting for %1: the web engine made no PDF in %n minutes.", nullptr,
+                GIVE_UP_MS / 60'000)
+                 .arg(path_));
     });
 }
 
 void PdfPrintJob::start() {
     running_ = true;
     const QString stopped =
-        QStringLiteral("The page stopped before its PDF was made; %1 was not written.").arg(path_);
+        tr("The page stopped before its PDF was made; %1 was not written.").arg(path_);
     if (page_->renderProcessPid() == 0) {
         // Told once the caller is back, like every other end.
         QTimer::singleShot(0, this, [this, stopped] { _end(stopped); });
@@ -54,12 +53,11 @@ void PdfPrintJob::start() {
 void PdfPrintJob::_received(const QByteArray& pdf) {
     if (!running_) return;  // given up already
     if (pdf.isEmpty()) {
-        _end(QStringLiteral("The web engine made no PDF of the page; %1 was not written.")
-                 .arg(path_));
+        _end(tr("The web engine made no PDF of the page; %1 was not written.").arg(path_));
         return;
     }
     if (const auto problem = replace_file(path_, pdf)) {
-        _end(QStringLiteral("Cannot write %1: %2").arg(path_, *problem));
+        _end(tr("Cannot write %1: %2").arg(path_, *problem));
         return;
     }
     _end(std::nullopt);
@@ -70,9 +68,9 @@ void PdfPrintJob::_end(const std::optional<QString>& failure) {
     running_ = false;
     give_up_.stop();
     if (failure && window_) {
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Print Failed"),
-                                    QStringLiteral("The page could not be printed to a PDF "
-                                                   "file.\n\n") +
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Print Failed"),
+                                    tr("The page could not be printed to a PDF "
+                                       "file.\n\n") +
                                         *failure,
                                     QMessageBox::Ok, window_);
         box->setWindowModality(Qt::NonModal);
@@ -103,8 +101,7 @@ void PdfPrintJob::finish_under(QObject* root) {
     wake.start(TEARDOWN_WAIT_MS);
     while (PdfPrintJob* job = running()) {
         if (deadline.hasExpired()) {
-            job->_end(QStringLiteral("Ovelle could not wait any longer for %1 to be written.")
-                          .arg(job->path_));
+            job->_end(tr("Ovelle could not wait any longer for %1 to be written.").arg(job->path_));
             continue;
         }
         // The user's input waits, as during Clear: a click now would meet a page on its way

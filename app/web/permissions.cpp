@@ -1,5 +1,6 @@
 #include "app/web/permissions.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
@@ -37,17 +38,24 @@ QString permission_name(QWebEnginePage::Feature feature) {
 QString permission_question(QWebEnginePage::Feature feature) {
     switch (feature) {
         case QWebEnginePage::MediaAudioCapture:
-            return QStringLiteral("Open WebUI wants to use your microphone.");
+            return QCoreApplication::translate("ovelle::PermissionBroker",
+                                               "Open WebUI wants to use your microphone.");
         case QWebEnginePage::MediaVideoCapture:
-            return QStringLiteral("Open WebUI wants to use your camera.");
+            return QCoreApplication::translate("ovelle::PermissionBroker",
+                                               "Open WebUI wants to use your camera.");
         case QWebEnginePage::MediaAudioVideoCapture:
-            return QStringLiteral("Open WebUI wants to use your camera and microphone.");
+            return QCoreApplication::translate(
+                "ovelle::PermissionBroker", "Open WebUI wants to use your camera and microphone.");
         case QWebEnginePage::DesktopVideoCapture:
-            return QStringLiteral("Open WebUI wants to capture your screen.");
+            return QCoreApplication::translate("ovelle::PermissionBroker",
+                                               "Open WebUI wants to capture your screen.");
         case QWebEnginePage::DesktopAudioVideoCapture:
-            return QStringLiteral("Open WebUI wants to capture your screen and its sound.");
+            return QCoreApplication::translate(
+                "ovelle::PermissionBroker",
+                "Open WebUI wants to capture your screen and its sound.");
         case QWebEnginePage::Notifications:
-            return QStringLiteral("Open WebUI wants to show notifications.");
+            return QCoreApplication::translate("ovelle::PermissionBroker",
+                                               "Open WebUI wants to show notifications.");
         default:
             return {};
     }
@@ -144,10 +152,10 @@ void PermissionBroker::_ask_next() {
     while (!pending_.empty() && !pending_.front().page) pending_.pop_front();
     if (dialog_ || pending_.empty() || !window_->isVisible()) return;
     const Pending& next = pending_.front();
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Permission Request"),
+    auto* box = new QMessageBox(QMessageBox::Question, tr("Permission Request"),
                                 permission_question(next.feature), QMessageBox::NoButton, window_);
-    QPushButton* allow = box->addButton(QStringLiteral("Allow"), QMessageBox::AcceptRole);
-    QPushButton* deny = box->addButton(QStringLiteral("Deny"), QMessageBox::RejectRole);
+    QPushButton* allow = box->addButton(tr("Allow"), QMessageBox::AcceptRole);
+    QPushButton* deny = box->addButton(tr("Deny"), QMessageBox::RejectRole);
     box->setDefaultButton(deny);
     box->setEscapeButton(deny);
     box->setAttribute(Qt::WA_DeleteOnClose);

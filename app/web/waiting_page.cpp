@@ -1,5 +1,6 @@
 #include "app/web/waiting_page.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEnginePage>
@@ -23,11 +24,11 @@ constexpr int SLOW_PROBE_INTERVAL_MS = 5000;
 constexpr int UNSEEN_PROBE_INTERVAL_MS = 30000;
 
 constexpr const char* PAGE_TEMPLATE = R"html(<!doctype html>
-<html lang="en">
+<html lang="%1">
 <head>
 <meta charset="utf-8">
 <meta name="color-scheme" content="light dark">
-<title>Waiting for Open WebUI</title>
+<title>%2</title>
 <style>
 %3html, body { height: 100%; margin: 0; }
 body { display: flex; align-items: center; justify-content: center; background: var(--bg);
@@ -51,14 +52,19 @@ button:focus-visible, #offer a:focus-visible { outline: 2px solid var(--fg); out
 </head>
 <body>
 <main class="%4">
-<h1>Waiting for Open WebUI</h1>
-<p>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</p>
-<button type="button" onclick="location.reload()">Retry Now</button>
-%2<p class="hint">You can change the address in Settings → Server.</p>
+<h1>%2</h1>
+<p>%5</p>
+<button type="button" onclick="location.reload()">%6</button>
+%7<p class="hint">%8</p>
 </main>
 </body>
 </html>
 )html";
+
+// Translated text, escaped for the page; placeholders are filled in after.
+QString text(const QString& translated) {
+    return translated.toHtmlEscaped();
+}
 
 }  // namespace
 
@@ -68,15 +74,32 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
     if (offer) {
         // The name and version come from the network: text only.
         const QString where = offer->address.toString().toHtmlEscaped();
-        offered = QStringLiteral(
-                      "<section id=\"offer\">\n<p>%1 %2 answers at %3</p>\n"
-                      "<a href=\"%4\">Use This Address</a>\n</section>\n")
-                      .arg(offer->name.toHtmlEscaped(), offer->version.toHtmlEscaped(), where,
-                           offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+        const QString answers =
+            text(QCoreApplication::translate("ovelle::WaitingPage", "%1 %2 answers at %3"))
+                .arg(offer->name.toHtmlEscaped(), offer->version.toHtmlEscaped(), where);
+        offered =
+            QStringLiteral(
+                "<section id=\"offer\">\n<p>%1</p>\n"
+                "<a href=\"%2\">%3</a>\n</section>\n")
+                .arg(answers, offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                     text(QCoreApplication::translate("ovelle::WaitingPage", "Use This Address")));
     }
+    const QString waiting =
+        text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI"));
+    // The page's language: the translation's own code.
+    const QString language = text(QCoreApplication::translate(
+        "ovelle::WaitingPage", "en", "the HTML lang of the waiting page: this language's code"));
+    const QString nothing =
+        text(QCoreApplication::translate(
+                 "ovelle::WaitingPage",
+                 "Nothing answers at %1 yet. Ovelle connects as soon as the server is up."))
+            .arg(address.toString().toHtmlEscaped());
     return QString::fromUtf8(PAGE_TEMPLATE)
-        .arg(address.toString().toHtmlEscaped(), offered, page_colour_rules(colours),
-             offer ? QStringLiteral("offered") : QStringLiteral("plain"));
+        .arg(language, waiting, page_colour_rules(colours),
+             offer ? QStringLiteral("offered") : QStringLiteral("plain"), nothing,
+             text(QCoreApplication::translate("ovelle::WaitingPage", "Retry Now")), offered,
+             text(QCoreApplication::translate("ovelle::WaitingPage",
+                                              "You can change the address in Settings → Server.")));
 }
 
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) {

@@ -41,7 +41,8 @@ const QString OFF_THE_RECORD_STORAGE_NAME = QStringLiteral("OffTheRecord");
 std::optional<QString> make_profile_directories() {
     for (const QString& dir : {paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
         if (const auto reason = make_directories(dir))
-            return QStringLiteral("Cannot create %1: %2").arg(dir, *reason);
+            return QCoreApplication::translate("ovelle::BrowserSessions", "Cannot create %1: %2")
+                .arg(dir, *reason);
     }
     return std::nullopt;
 }
@@ -52,7 +53,7 @@ std::optional<QString> persistent_storage_problem() {
     if (auto problem = make_profile_directories()) return problem;
     for (const QString& dir : {paths().DATA_DIR, paths().WEB_STORAGE_DIR, paths().WEB_CACHE_DIR}) {
         if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
-            return QStringLiteral("Cannot write to %1: %2")
+            return QCoreApplication::translate("ovelle::BrowserSessions", "Cannot write to %1: %2")
                 .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
     }
     return std::nullopt;
@@ -90,9 +91,8 @@ BrowserSessions::BrowserSessions(SettingsStore& store, const ServerAddress& addr
     if (!persistent_profile_) {
         // Without its directories the persistent profile would keep nothing; run with the
         // off-the-record view alone and say so.
-        startup_problem_ = *problem + QStringLiteral(
-                                          "\n\nOvelle continues with an off-the-record browser "
-                                          "session; nothing is kept after it exits.");
+        startup_problem_ = *problem + tr("\n\nOvelle continues with an off-the-record browser "
+                                         "session; nothing is kept after it exits.");
     }
     browser_stack_ = new QStackedWidget(browser_page);
     browser_stack_->setObjectName("BrowserStack");
@@ -262,7 +262,7 @@ std::optional<QString> BrowserSessions::clear_persistent_data(const QUrl& addres
     const QString retired = QDir(paths().DATA_DIR).filePath(QStringLiteral("web_profile.old"));
     remove_tree(retired);  // nothing there is no error
     if (const auto refused = rename_directory(paths().WEB_PROFILE_DIR, retired)) {
-        failure = QStringLiteral("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, *refused);
+        failure = tr("Cannot move %1 aside: %2").arg(paths().WEB_PROFILE_DIR, *refused);
     } else {
         failure = make_profile_directories();
         if (!failure) remove_tree(retired);
@@ -286,8 +286,7 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
     const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));
     remove_tree(retired);  // nothing there is no error
     if (const auto refused = rename_directory(paths().DATA_DIR, retired)) {
-        outcome.failure =
-            QStringLiteral("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);
+        outcome.failure = tr("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);
     } else {
         store_.reset_to_defaults();  // the address in force and the zoom follow
         outcome.settings_reset = true;

@@ -22,7 +22,7 @@ FindBar::FindBar(std::function<QWebEngineView*()> active_view, QWidget* parent)
 
     field_ = new QLineEdit(this);
     field_->setObjectName("FindField");
-    field_->setPlaceholderText(QStringLiteral("Find in page"));
+    field_->setPlaceholderText(tr("Find in page"));
     field_->installEventFilter(this);
     status_ = new QLabel(this);
     status_->setObjectName("FindStatus");
@@ -33,12 +33,10 @@ FindBar::FindBar(std::function<QWebEngineView*()> active_view, QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    QPushButton* previous = button(QStringLiteral("Previous"), "FindPreviousButton",
-                                   QStringLiteral("Previous match (Shift+Enter, Shift+F3)"));
-    QPushButton* next =
-        button(QStringLiteral("Next"), "FindNextButton", QStringLiteral("Next match (Enter, F3)"));
-    QPushButton* close = button(QStringLiteral("Close"), "FindCloseButton",
-                                QStringLiteral("Close the find bar (Esc)"));
+    QPushButton* previous =
+        button(tr("Previous"), "FindPreviousButton", tr("Previous match (Shift+Enter, Shift+F3)"));
+    QPushButton* next = button(tr("Next"), "FindNextButton", tr("Next match (Enter, F3)"));
+    QPushButton* close = button(tr("Close"), "FindCloseButton", tr("Close the find bar (Esc)"));
     layout->addWidget(field_, 1);
     layout->addWidget(status_);
     layout->addWidget(previous);
@@ -113,10 +111,9 @@ void FindBar::search(bool backward) {
 void FindBar::show_result(const QWebEngineFindTextResult& result, int generation) {
     if (generation != generation_) return;
     if (result.numberOfMatches() == 0) {
-        status_->setText(QStringLiteral("No matches"));
+        status_->setText(tr("No matches"));
     } else {
-        status_->setText(
-            QStringLiteral("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
+        status_->setText(tr("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
     }
 }
 

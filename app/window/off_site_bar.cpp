@@ -32,9 +32,8 @@ OffSiteBar::OffSiteBar(BrowserSessions* sessions, const ServerAddress& address,
     text = new QLabel(this);
     text->setObjectName("OffSiteBarText");
     text->setTextFormat(Qt::PlainText);  // a host name from the page, never markup
-    back_button = keyboard_button(QStringLiteral("Back to Open WebUI"), "OffSiteBackButton", this);
-    browser_button =
-        keyboard_button(QStringLiteral("Open in Browser"), "OffSiteBrowserButton", this);
+    back_button = keyboard_button(tr("Back to Open WebUI"), "OffSiteBackButton", this);
+    browser_button = keyboard_button(tr("Open in Browser"), "OffSiteBrowserButton", this);
     for (QPushButton* b : {back_button, browser_button}) b->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(text, 1);
     layout->addWidget(back_button);
@@ -68,7 +67,7 @@ void OffSiteBar::_update() {
         hide();
         return;
     }
-    text->setText(QStringLiteral("You are on %1, outside Open WebUI.").arg(url.host()));
+    text->setText(tr("You are on %1, outside Open WebUI.").arg(url.host()));
     show();
 }
 

@@ -88,9 +88,8 @@ OvelleWindow::OvelleWindow(QApplication* application)
     _schedule_finish_construction();
 
     if (const auto& problem = sessions_->startup_problem()) {
-        QTimer::singleShot(0, this, [this, text = *problem] {
-            _warn(QStringLiteral("Browser Profile Unavailable"), text);
-        });
+        QTimer::singleShot(
+            0, this, [this, text = *problem] { _warn(tr("Browser Profile Unavailable"), text); });
     }
 }
 
@@ -176,23 +175,24 @@ void OvelleWindow::_build_ui() {
     brand_icon->setAlignment(Qt::AlignCenter);
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
     title->setObjectName("AppTitle");
-    auto* subtitle = new QLabel(QStringLiteral("Virtual Assistant ") + APP_VERSION, nav_bar);
+    auto* subtitle = new QLabel(tr("Virtual Assistant %1").arg(APP_VERSION), nav_bar);
     subtitle->setObjectName("AppSubtitle");
     nav_layout->addWidget(brand_icon);
     nav_layout->addWidget(title);
     nav_layout->addWidget(subtitle);
     nav_layout->addStretch();
 
-    const auto nav_button = [&](const char* text, const char* name, void (OvelleWindow::*slot)()) {
-        QPushButton* button = keyboard_button(QString::fromUtf8(text), name, nav_bar);
+    const auto nav_button = [&](const QString& text, const char* name,
+                                void (OvelleWindow::*slot)()) {
+        QPushButton* button = keyboard_button(text, name, nav_bar);
         button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys with the page
         connect(button, &QPushButton::clicked, this, slot);
         nav_layout->addWidget(button);
         return button;
     };
-    refresh_button = nav_button("Reload", "RefreshButton", &OvelleWindow::refresh_page);
-    settings_button = nav_button("Settings", "SettingsButton", &OvelleWindow::open_settings);
-    exit_button = nav_button("Exit", "ExitButton", &OvelleWindow::exit_application);
+    refresh_button = nav_button(tr("Reload"), "RefreshButton", &OvelleWindow::refresh_page);
+    settings_button = nav_button(tr("Settings"), "SettingsButton", &OvelleWindow::open_settings);
+    exit_button = nav_button(tr("Exit"), "ExitButton", &OvelleWindow::exit_application);
 
     pages = new QStackedWidget(central);
     pages->setObjectName("PageStack");
@@ -242,10 +242,10 @@ void OvelleWindow::_setup_system_tray() {
     tray_icon->setToolTip(APP_NAME);
     auto* menu = new QMenu(this);
     menu->setObjectName("TrayMenu");
-    auto* new_chat_action = new QAction(QStringLiteral("New Chat"), this);
-    auto* ask_action = new QAction(QStringLiteral("Ask…"), this);
-    auto* open_action = new QAction(QStringLiteral("Open Ovelle"), this);
-    auto* exit_action = new QAction(QStringLiteral("Exit Ovelle"), this);
+    auto* new_chat_action = new QAction(tr("New Chat"), this);
+    auto* ask_action = new QAction(tr("Ask…"), this);
+    auto* open_action = new QAction(tr("Open Ovelle"), this);
+    auto* exit_action = new QAction(tr("Exit Ovelle"), this);
     connect(open_action, &QAction::triggered, this, &OvelleWindow::restore_from_tray);
     connect(exit_action, &QAction::triggered, this, &OvelleWindow::exit_application);
     connect(new_chat_action, &QAction::triggered, this, [this] {
@@ -453,8 +453,7 @@ void OvelleWindow::set_quick_ask_key(const QKeySequence& key) {
 }
 
 void OvelleWindow::set_start_at_login(bool on) {
-    if (const auto problem = start_at_login_.set_enabled(on))
-        _warn(QStringLiteral("Start At Login"), *problem);
+    if (const auto problem = start_at_login_.set_enabled(on)) _warn(tr("Start At Login"), *problem);
     _show_start_at_login_state();  // after a failure, the switch goes back
 }
 

@@ -13,14 +13,14 @@ QuickAskWindow::QuickAskWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("QuickAsk");
     setAttribute(Qt::WA_StyledBackground);  // so that a theme can colour the window itself
-    setWindowTitle(QStringLiteral("Ask Open WebUI"));
+    setWindowTitle(tr("Ask Open WebUI"));
     // Wider than a menu, so that nobody takes it for one.
     setFixedWidth(640);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     field = new QLineEdit(this);
     field->setObjectName("QuickAskField");
-    field->setPlaceholderText(QStringLiteral("Ask Open WebUI"));
+    field->setPlaceholderText(tr("Ask Open WebUI"));
     field->setClearButtonEnabled(true);
     layout->addWidget(field);
     connect(field, &QLineEdit::returnPressed, this, [this] {

@@ -55,7 +55,7 @@ void SessionActions::toggle_persistence() {
     if (next) {
         // Started without a usable profile directory: try once more before switching.
         if (const auto problem = sessions_.ensure_persistent_browser()) {
-            QMessageBox::warning(window_, QStringLiteral("Browser Profile Unavailable"), *problem);
+            QMessageBox::warning(window_, tr("Browser Profile Unavailable"), *problem);
             return;
         }
     }
@@ -77,7 +77,7 @@ bool SessionActions::confirm_destructive_action(const QString& title, const QStr
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
     box.setText(message);
-    box.setInformativeText(QStringLiteral("This action cannot be undone."));
+    box.setInformativeText(tr("This action cannot be undone."));
     QPushButton* confirm = box.addButton(confirm_text, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
@@ -89,13 +89,12 @@ bool SessionActions::confirm_destructive_action(const QString& title, const QStr
 void SessionActions::clear_browser_data() {
     std::optional<Holding> holding(std::in_place, *this);
     if (!confirm_destructive_action(
-            QStringLiteral("Clear Browser Data"),
-            QStringLiteral(
-                "Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
-                "login/session information, cache, local site storage, and all other "
-                "data inside:\n") +
+            tr("Clear Browser Data"),
+            tr("Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
+               "login/session information, cache, local site storage, and all other "
+               "data inside:\n") +
                 paths().WEB_PROFILE_DIR,
-            QStringLiteral("Clear Data")))
+            tr("Clear Data")))
         return;
 
     std::optional<QString> failure;
@@ -106,25 +105,24 @@ void SessionActions::clear_browser_data() {
     }
     holding.reset();  // before the outcome's box, which may wait for the user
     if (failure) {
-        QMessageBox::warning(
-            window_, QStringLiteral("Clear Browser Data Failed"),
-            QStringLiteral("The browser data could not be cleared.\n\n") + *failure);
+        QMessageBox::warning(window_, tr("Clear Browser Data Failed"),
+                             tr("The browser data could not be cleared.\n\n") + *failure);
         return;
     }
-    QMessageBox::information(window_, QStringLiteral("Browser Data Cleared"),
-                             QStringLiteral("The data/web_profile directory has been reset."));
+    QMessageBox::information(window_, tr("Browser Data Cleared"),
+                             tr("The data/web_profile directory has been reset."));
 }
 
 void SessionActions::reset_all_data() {
     std::optional<Holding> holding(std::in_place, *this);
     if (!confirm_destructive_action(
-            QStringLiteral("Reset Ovelle To Default"),
-            QStringLiteral("Reset all Ovelle local data to default?\n\nThis will clear the entire "
-                           "data directory, including application settings, theme selection, "
-                           "browser cookies, sessions, cache, site storage, and any other saved "
-                           "data:\n") +
+            tr("Reset Ovelle To Default"),
+            tr("Reset all Ovelle local data to default?\n\nThis will clear the entire "
+               "data directory, including application settings, theme selection, "
+               "browser cookies, sessions, cache, site storage, and any other saved "
+               "data:\n") +
                 paths().DATA_DIR,
-            QStringLiteral("Reset To Default")))
+            tr("Reset To Default")))
         return;
 
     BrowserSessions::ResetOutcome outcome;
@@ -136,14 +134,13 @@ void SessionActions::reset_all_data() {
     }
     holding.reset();
     if (outcome.failure) {
-        QMessageBox::warning(window_, QStringLiteral("Reset To Default Failed"),
-                             QStringLiteral("Ovelle could not be reset to its default state.\n\n") +
-                                 *outcome.failure);
+        QMessageBox::warning(
+            window_, tr("Reset To Default Failed"),
+            tr("Ovelle could not be reset to its default state.\n\n") + *outcome.failure);
         return;
     }
-    QMessageBox::information(
-        window_, QStringLiteral("Reset Complete"),
-        QStringLiteral("Ovelle's data directory has been reset to its default state."));
+    QMessageBox::information(window_, tr("Reset Complete"),
+                             tr("Ovelle's data directory has been reset to its default state."));
 }
 
 }  // namespace ovelle

@@ -1,5 +1,6 @@
 #include "app/window/update_check.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
@@ -49,10 +50,12 @@ UpdateCheckResult fetch_and_compare() {
     } catch (const updater::UpdateError& e) {
         return UpdateCheckFailed{QString::fromStdString(e.what())};
     } catch (const std::exception& e) {
-        return UpdateCheckFailed{QStringLiteral("Unexpected update check error: ") +
-                                 QString::fromStdString(e.what())};
+        return UpdateCheckFailed{
+            QCoreApplication::translate("ovelle::UpdateCheck", "Unexpected update check error: ") +
+            QString::fromStdString(e.what())};
     } catch (...) {
-        return UpdateCheckFailed{QStringLiteral("Unexpected update check error: unknown failure")};
+        return UpdateCheckFailed{QCoreApplication::translate(
+            "ovelle::UpdateCheck", "Unexpected update check error: unknown failure")};
     }
 }
 
@@ -86,7 +89,7 @@ void UpdateCheck::start() {
     } catch (const std::system_error& e) {
         --g_workers_in_flight;
         // Told from the event loop, as a worker's result would be.
-        const UpdateCheckFailed failed{QStringLiteral("Cannot start the update check: %1")
+        const UpdateCheckFailed failed{tr("Cannot start the update check: %1")
                                            .arg(QString::fromLocal8Bit(e.code().message()))};
         QTimer::singleShot(0, this, [this, failed] { emit finished(failed); });
     }

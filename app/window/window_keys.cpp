@@ -65,10 +65,9 @@ void OvelleWindow::_setup_window_keys() {
     connect(pages, &QStackedWidget::currentChanged, back,
             [this, back] { back->setEnabled(pages->currentWidget() == settings_page); });
 
-    refresh_button->setToolTip(
-        QStringLiteral("Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)"));
-    settings_button->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
-    exit_button->setToolTip(QStringLiteral("Exit Ovelle (Ctrl+Q)"));
+    refresh_button->setToolTip(tr("Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)"));
+    settings_button->setToolTip(tr("Settings (Ctrl+,)"));
+    exit_button->setToolTip(tr("Exit Ovelle (Ctrl+Q)"));
 }
 
 void OvelleWindow::reload_bypassing_cache() {

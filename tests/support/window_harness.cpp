@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/renderer_probe.h"
+#include "app/translations.h"
 
 namespace testing_support {
 
@@ -34,6 +35,7 @@ TestApplication::TestApplication(int& argc, char** argv) {
     app_->setQuitOnLastWindowClosed(false);
     app_->setApplicationName(ovelle::APP_NAME);
     app_->setOrganizationName(ovelle::ORGANIZATION_NAME);
+    ovelle::install_translations(app_.get());  // in the language the test's environment names
 }
 
 namespace {

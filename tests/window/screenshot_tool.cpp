@@ -4,7 +4,7 @@
 // ("-error-and-tick"), with the theme list open ("-theme-list"), a confirmation ("-message"),
 // the print dialog ("-print"), the find bar, the waiting page
 // with its offer of an Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray
-// menu. Run through scripts/screenshots.
+// menu; and the settings page in German in the default theme. Run through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "app/translations.h"
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
 #include "app/window/settings/server_panel.h"
@@ -130,5 +131,15 @@ int main(int argc, char** argv) {
         webui.start();
         close_window(window);
     }
+
+    // Last, since the catalogue stays: a window made after it speaks German.
+    if (!ovelle::install_language(QCoreApplication::instance(), QStringLiteral("de"))) return 1;
+    ThrowawayRoot root;
+    auto window = open_window();
+    window->resize(1280, 800);
+    window->open_settings();
+    QTest::qWait(500);
+    window->grab().save(out + "/default-settings-de.png");
+    close_window(window);
     return 0;
 }

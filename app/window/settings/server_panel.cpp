@@ -44,32 +44,32 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(20, 20, 20, 20);
     l->setSpacing(10);
-    l->addWidget(label(QStringLiteral("Server"), "SettingsSectionTitle", this));
-    l->addWidget(label(QStringLiteral("The address of the Open WebUI server that Ovelle shows. "
-                                      "Open WebUI's Docker set-up usually publishes it at "
-                                      "http://127.0.0.1:3000/; a server on another machine "
-                                      "works too."),
+    l->addWidget(label(tr("Server"), "SettingsSectionTitle", this));
+    l->addWidget(label(tr("The address of the Open WebUI server that Ovelle shows. "
+                          "Open WebUI's Docker set-up usually publishes it at "
+                          "http://127.0.0.1:3000/; a server on another machine "
+                          "works too."),
                        "SettingsHelp", this));
     address_in_force = label(QString(), "SessionStatus", this);
     address_in_force->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(address_in_force);
     address_field = new QLineEdit(this);
     address_field->setObjectName("ServerAddressField");
-    address_field->setAccessibleName(QStringLiteral("Server address"));
+    address_field->setAccessibleName(tr("Server address"));
     address_field->setPlaceholderText(tr("For example: %1").arg("http://127.0.0.1:3000/"));
     address_field->setClearButtonEnabled(true);
     l->addWidget(address_field);
     message = label(QString(), "SettingsPath", this);
     message->hide();
     l->addWidget(message);
-    unencrypted_note = label(QStringLiteral("This connection is not encrypted: what you type "
-                                            "there, passwords included, crosses the network as "
-                                            "it is."),
+    unencrypted_note = label(tr("This connection is not encrypted: what you type "
+                                "there, passwords included, crosses the network as "
+                                "it is."),
                              "SettingsHelp", this);
     unencrypted_note->hide();
     l->addWidget(unencrypted_note);
-    apply_button = keyboard_button(QStringLiteral("Apply"), "ResetDataButton", this);
-    default_button = keyboard_button(QStringLiteral("Use Default"), "ResetDataButton", this);
+    apply_button = keyboard_button(tr("Apply"), "ResetDataButton", this);
+    default_button = keyboard_button(tr("Use Default"), "ResetDataButton", this);
     auto* row = new QHBoxLayout();
     row->addStretch();
     row->addWidget(apply_button);
@@ -92,14 +92,13 @@ void ServerPanel::apply() {
     }
     const QUrl chosen = parse_server_address(typed);
     if (_choose(chosen))
-        show_message(
-            QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(shown_address(chosen)));
+        show_message(tr("Ovelle now shows Open WebUI at %1.").arg(shown_address(chosen)));
 }
 
 void ServerPanel::use_default() {
     if (!_choose(QUrl(WEBUI_URL))) return;
     address_field->clear();
-    show_message(QStringLiteral("Ovelle now shows Open WebUI at its default address."));
+    show_message(tr("Ovelle now shows Open WebUI at its default address."));
 }
 
 bool ServerPanel::_choose(const QUrl& chosen) {
@@ -108,7 +107,7 @@ bool ServerPanel::_choose(const QUrl& chosen) {
 }
 
 void ServerPanel::show_address(const QUrl& address) {
-    address_in_force->setText(QStringLiteral("Address in use: ") + shown_address(address));
+    address_in_force->setText(tr("Address in use: %1").arg(shown_address(address)));
     address_in_force->setToolTip(address.toString());
 }
 

@@ -66,10 +66,10 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     page_layout->setSpacing(18);
 
     auto* header = new QHBoxLayout();
-    header->addWidget(label(QStringLiteral("Settings"), "SettingsTitle", page));
+    header->addWidget(label(tr("Settings"), "SettingsTitle", page));
     header->addStretch();
-    back_button = keyboard_button(QStringLiteral("Back"), "BackButton", page);
-    back_button->setToolTip(QStringLiteral("Back to Open WebUI (Esc)"));
+    back_button = keyboard_button(tr("Back"), "BackButton", page);
+    back_button->setToolTip(tr("Back to Open WebUI (Esc)"));
     connect(back_button, &QPushButton::clicked, this, &SettingsPage::back_clicked);
     header->addWidget(back_button);
     page_layout->addLayout(header);
@@ -90,17 +90,17 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     server_panel = new ServerPanel(address, content);
     QVBoxLayout* l;
     QFrame* theme_panel = panel(content, &l);
-    QLabel* theme_title = label(QStringLiteral("Theme"), "SettingsSectionTitle", theme_panel);
+    QLabel* theme_title = label(tr("Theme"), "SettingsSectionTitle", theme_panel);
     l->addWidget(theme_title);
-    l->addWidget(label(QStringLiteral("Themes are detected automatically from assets/css, "
-                                      "including nested child-theme folders."),
+    l->addWidget(label(tr("Themes are detected automatically from assets/css, "
+                          "including nested child-theme folders."),
                        "SettingsHelp", theme_panel, true));
     theme_combo = new QComboBox(theme_panel);
     theme_combo->setObjectName("ThemeCombo");
     // On Linux a screen reader names a combo box by its entry and says its label from the
     // buddy relation; elsewhere the accessible name counts.
     theme_title->setBuddy(theme_combo);
-    theme_combo->setAccessibleName(QStringLiteral("Theme"));
+    theme_combo->setAccessibleName(tr("Theme"));
     theme_combo->setModel(new ThemeListModel(theme_combo));
     // The selector fills its row anyway; measuring every entry for a size hint would make
     // opening the page slow with thousands of themes.
@@ -116,18 +116,18 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     l->addWidget(theme_combo);
 
     QFrame* login_panel = panel(content, &l);
-    l->addWidget(label(QStringLiteral("Start At Login"), "SettingsSectionTitle", login_panel));
-    l->addWidget(label(QStringLiteral("Ovelle starts in the tray when you log in to this desktop, "
-                                      "so that it is ready when you are."),
+    l->addWidget(label(tr("Start At Login"), "SettingsSectionTitle", login_panel));
+    l->addWidget(label(tr("Ovelle starts in the tray when you log in to this desktop, "
+                          "so that it is ready when you are."),
                        "SettingsHelp", login_panel, true));
-    start_at_login = new QCheckBox(QStringLiteral("Start Ovelle when I log in"), login_panel);
+    start_at_login = new QCheckBox(tr("Start Ovelle when I log in"), login_panel);
     start_at_login->setObjectName("StartAtLoginSwitch");
     connect(start_at_login, &QCheckBox::clicked, this, &SettingsPage::start_at_login_clicked);
     l->addWidget(start_at_login);
     quick_ask_key_panel = new QuickAskKeyPanel(content);
 
     QFrame* session_panel = panel(content, &l);
-    l->addWidget(label(QStringLiteral("Browser Session"), "SettingsSectionTitle", session_panel));
+    l->addWidget(label(tr("Browser Session"), "SettingsSectionTitle", session_panel));
     session_status = label(QString(), "SessionStatus", session_panel);
     session_toggle = keyboard_button(QString(), "SessionToggleButton", session_panel);
     connect(session_toggle, &QPushButton::clicked, this, &SettingsPage::session_toggle_clicked);
@@ -136,77 +136,74 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     status_row->addStretch();
     status_row->addWidget(session_toggle);
     l->addLayout(status_row);
-    l->addWidget(label(QStringLiteral("Enabled uses Ovelle's persistent browser profile so Open "
-                                      "WebUI login cookies and site storage survive restarts. "
-                                      "Disabled switches to a separate off-the-record browser "
-                                      "profile that keeps no persistent session data."),
+    l->addWidget(label(tr("Enabled uses Ovelle's persistent browser profile so Open "
+                          "WebUI login cookies and site storage survive restarts. "
+                          "Disabled switches to a separate off-the-record browser "
+                          "profile that keeps no persistent session data."),
                        "SettingsHelp", session_panel, true));
     session_path = label(QString(), "SettingsPath", session_panel, true);
     session_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(session_path);
-    l->addWidget(label(QStringLiteral("Clear Browser Data removes Ovelle's saved browser profile "
-                                      "only. This includes browser cookies, login/session "
-                                      "information, cache, local site storage, and other data "
-                                      "stored under data/web_profile. This action cannot be "
-                                      "undone."),
+    l->addWidget(label(tr("Clear Browser Data removes Ovelle's saved browser profile "
+                          "only. This includes browser cookies, login/session "
+                          "information, cache, local site storage, and other data "
+                          "stored under data/web_profile. This action cannot be "
+                          "undone."),
                        "SettingsHelp", session_panel, true));
     clear_browser_data_button =
-        keyboard_button(QStringLiteral("Clear Data"), "ClearBrowserDataButton", session_panel);
+        keyboard_button(tr("Clear Data"), "ClearBrowserDataButton", session_panel);
     connect(clear_browser_data_button, &QPushButton::clicked, this, &SettingsPage::clear_clicked);
     l->addLayout(right_aligned_row({clear_browser_data_button}));
 
     QFrame* reset_panel = panel(content, &l);
-    l->addWidget(label(QStringLiteral("Reset To Default"), "SettingsSectionTitle", reset_panel));
-    l->addWidget(label(QStringLiteral("Reset Ovelle to its default local state by clearing the "
-                                      "entire data directory. This removes saved application "
-                                      "settings, theme selection, browser profile data, cookies, "
-                                      "cache, site storage, and any other information stored "
-                                      "under data. Ovelle will recreate the required default "
-                                      "data after the reset. This action cannot be undone."),
+    l->addWidget(label(tr("Reset To Default"), "SettingsSectionTitle", reset_panel));
+    l->addWidget(label(tr("Reset Ovelle to its default local state by clearing the "
+                          "entire data directory. This removes saved application "
+                          "settings, theme selection, browser profile data, cookies, "
+                          "cache, site storage, and any other information stored "
+                          "under data. Ovelle will recreate the required default "
+                          "data after the reset. This action cannot be undone."),
                        "SettingsHelp", reset_panel, true));
-    reset_data_button =
-        keyboard_button(QStringLiteral("Reset To Default"), "ResetDataButton", reset_panel);
+    reset_data_button = keyboard_button(tr("Reset To Default"), "ResetDataButton", reset_panel);
     connect(reset_data_button, &QPushButton::clicked, this, &SettingsPage::reset_clicked);
     l->addLayout(right_aligned_row({reset_data_button}));
 
     QFrame* update_panel = panel(content, &l);
-    l->addWidget(label(QStringLiteral("Software Update"), "SettingsSectionTitle", update_panel));
-    l->addWidget(label(QStringLiteral("Check %1 for a newer published version of Ovelle. This "
-                                      "check only reads the update manifest and does not "
-                                      "download, install, or modify application files.")
+    l->addWidget(label(tr("Software Update"), "SettingsSectionTitle", update_panel));
+    l->addWidget(label(tr("Check %1 for a newer published version of Ovelle. This "
+                          "check only reads the update manifest and does not "
+                          "download, install, or modify application files.")
                            .arg(ORGANIZATION_NAME),
                        "SettingsHelp", update_panel, true));
     update_installed_version =
-        label(QStringLiteral("Installed Version: ") + APP_VERSION, "SessionStatus", update_panel);
+        label(tr("Installed Version: %1").arg(APP_VERSION), "SessionStatus", update_panel);
     l->addWidget(update_installed_version);
-    update_latest_version = server_text_label(QStringLiteral("Latest Version: Not checked"),
-                                              "SettingsPath", update_panel);
+    update_latest_version =
+        server_text_label(tr("Latest Version: Not checked"), "SettingsPath", update_panel);
     l->addWidget(update_latest_version);
-    update_release_date = server_text_label(QStringLiteral("Release Date: Not checked"),
-                                            "SettingsPath", update_panel);
+    update_release_date =
+        server_text_label(tr("Release Date: Not checked"), "SettingsPath", update_panel);
     l->addWidget(update_release_date);
-    update_status = server_text_label(QStringLiteral("Status: Ready to check for updates."),
-                                      "SessionStatus", update_panel, true);
+    update_status = server_text_label(tr("Status: Ready to check for updates."), "SessionStatus",
+                                      update_panel, true);
     l->addWidget(update_status);
-    update_notes = server_text_label(QStringLiteral("Release Notes: Not checked"), "SettingsHelp",
-                                     update_panel, true);
+    update_notes =
+        server_text_label(tr("Release Notes: Not checked"), "SettingsHelp", update_panel, true);
     update_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(update_notes);
     check_updates_button =
-        keyboard_button(QStringLiteral("Check For Updates"), "ResetDataButton", update_panel);
-    install_update_button =
-        keyboard_button(QStringLiteral("Install Update"), "ResetDataButton", update_panel);
+        keyboard_button(tr("Check For Updates"), "ResetDataButton", update_panel);
+    install_update_button = keyboard_button(tr("Install Update"), "ResetDataButton", update_panel);
     install_update_button->setEnabled(false);
     connect(check_updates_button, &QPushButton::clicked, this, &SettingsPage::check_clicked);
     connect(install_update_button, &QPushButton::clicked, this, &SettingsPage::install_clicked);
     l->addLayout(right_aligned_row({check_updates_button, install_update_button}));
 
     QFrame* project_card = panel(content, &l, 14);
-    l->addWidget(label(QStringLiteral("Ovelle Website & Documentation"), "SettingsSectionTitle",
-                       project_card));
-    l->addWidget(label(QStringLiteral("Visit the official Ovelle website for the User Guide, "
-                                      "release information, downloads, model setup, and project "
-                                      "documentation."),
+    l->addWidget(label(tr("Ovelle Website & Documentation"), "SettingsSectionTitle", project_card));
+    l->addWidget(label(tr("Visit the official Ovelle website for the User Guide, "
+                          "release information, downloads, model setup, and project "
+                          "documentation."),
                        "SettingsHelp", project_card, true));
     auto* body = new QWidget(project_card);
     body->setObjectName("ProjectCardBody");
@@ -233,16 +230,15 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     text_layout->setContentsMargins(0, 0, 0, 0);
     text_layout->setSpacing(8);
     text_layout->addWidget(label(ORGANIZATION_NAME, "ProjectCardEyebrow", text_column));
-    text_layout->addWidget(label(QStringLiteral("Ovelle %1 AI Assistant | %2")
-                                     .arg(QLatin1String(build_info::SERIES), ORGANIZATION_NAME),
-                                 "ProjectCardTitle", text_column, true));
-    text_layout->addWidget(label(QStringLiteral("A dark, focused desktop AI environment designed "
-                                                "for conversation, research, writing, analysis "
-                                                "and everyday assisted workflows."),
+    text_layout->addWidget(label(
+        tr("Ovelle %1 AI Assistant | %2").arg(QLatin1String(build_info::SERIES), ORGANIZATION_NAME),
+        "ProjectCardTitle", text_column, true));
+    text_layout->addWidget(label(tr("A dark, focused desktop AI environment designed "
+                                    "for conversation, research, writing, analysis "
+                                    "and everyday assisted workflows."),
                                  "ProjectCardDescription", text_column, true));
     text_layout->addStretch();
-    project_button =
-        keyboard_button(QStringLiteral("Open Project  \u2192"), "ProjectCardButton", text_column);
+    project_button = keyboard_button(tr("Open Project  →"), "ProjectCardButton", text_column);
     connect(project_button, &QPushButton::clicked, this, &SettingsPage::project_clicked);
     text_layout->addLayout(right_aligned_row({project_button}));
     body_layout->addWidget(text_column, 1);
@@ -277,17 +273,17 @@ QString SettingsPage::chosen_theme() const {
 
 void SettingsPage::show_session_state(bool persistent) {
     if (persistent) {
-        session_status->setText(QStringLiteral("Persistent session storage: Enabled"));
-        session_toggle->setText(QStringLiteral("Disable"));
-        session_toggle->setAccessibleName(QStringLiteral("Disable persistent session storage"));
+        session_status->setText(tr("Persistent session storage: Enabled"));
+        session_toggle->setText(tr("Disable"));
+        session_toggle->setAccessibleName(tr("Disable persistent session storage"));
         session_toggle->setProperty("sessionState", QStringLiteral("enabled"));
-        session_path->setText(QStringLiteral("Profile: ") + paths().WEB_PROFILE_DIR);
+        session_path->setText(tr("Profile: %1").arg(paths().WEB_PROFILE_DIR));
     } else {
-        session_status->setText(QStringLiteral("Persistent session storage: Disabled"));
-        session_toggle->setText(QStringLiteral("Enable"));
-        session_toggle->setAccessibleName(QStringLiteral("Enable persistent session storage"));
+        session_status->setText(tr("Persistent session storage: Disabled"));
+        session_toggle->setText(tr("Enable"));
+        session_toggle->setAccessibleName(tr("Enable persistent session storage"));
         session_toggle->setProperty("sessionState", QStringLiteral("disabled"));
-        session_path->setText(QStringLiteral("Profile: Off-the-record / memory only"));
+        session_path->setText(tr("Profile: Off-the-record / memory only"));
     }
     session_toggle->style()->unpolish(session_toggle);
     session_toggle->style()->polish(session_toggle);
@@ -304,21 +300,21 @@ void SettingsPage::show_update_checking() {
     install_update_button->setEnabled(false);
     check_updates_button->setEnabled(false);
     update_focus_.note_moved();
-    check_updates_button->setText(QStringLiteral("Checking..."));
-    update_latest_version->setText(QStringLiteral("Latest Version: Checking..."));
-    update_release_date->setText(QStringLiteral("Release Date: Checking..."));
-    update_status->setText(QStringLiteral("Status: Contacting update server..."));
-    update_notes->setText(QStringLiteral("Release Notes: Checking..."));
+    check_updates_button->setText(tr("Checking..."));
+    update_latest_version->setText(tr("Latest Version: Checking..."));
+    update_release_date->setText(tr("Release Date: Checking..."));
+    update_status->setText(tr("Status: Contacting update server..."));
+    update_notes->setText(tr("Release Notes: Checking..."));
 }
 
 void SettingsPage::show_update_result(const UpdateCheckResult& result) {
     check_updates_button->setEnabled(true);
-    check_updates_button->setText(QStringLiteral("Check For Updates"));
+    check_updates_button->setText(tr("Check For Updates"));
     if (const auto* failed = std::get_if<UpdateCheckFailed>(&result)) {
-        update_latest_version->setText(QStringLiteral("Latest Version: Unavailable"));
-        update_release_date->setText(QStringLiteral("Release Date: Unavailable"));
-        update_status->setText(QStringLiteral("Status: Update check failed. ") + failed->message);
-        update_notes->setText(QStringLiteral("Release Notes: Unavailable"));
+        update_latest_version->setText(tr("Latest Version: Unavailable"));
+        update_release_date->setText(tr("Release Date: Unavailable"));
+        update_status->setText(tr("Status: Update check failed. %1").arg(failed->message));
+        update_notes->setText(tr("Release Notes: Unavailable"));
         install_update_button->setEnabled(false);
         update_focus_.give_back();
         return;
@@ -327,30 +323,29 @@ void SettingsPage::show_update_result(const UpdateCheckResult& result) {
     const QString version = QString::fromStdString(answer.info.version());
     const QString date = QString::fromStdString(answer.info.release_date());
     const QString notes = QString::fromStdString(answer.info.notes());
-    update_latest_version->setText(QStringLiteral("Latest Version: ") + version);
-    update_release_date->setText(QStringLiteral("Release Date: ") +
-                                 (date.isEmpty() ? QStringLiteral("Not provided") : date));
+    update_latest_version->setText(tr("Latest Version: %1").arg(version));
+    update_release_date->setText(
+        tr("Release Date: %1").arg(date.isEmpty() ? tr("Not provided") : date));
     QString text;
     switch (answer.status) {
         case updater::UpdateStatus::update_available:
-            text = QStringLiteral(
-                       "Status: Update available. Ovelle %1 is newer than the installed %2.")
+            text = tr("Status: Update available. Ovelle %1 is newer than the installed %2.")
                        .arg(version, APP_VERSION);
             break;
         case updater::UpdateStatus::development_version:
-            text = QStringLiteral(
-                "Status: This installed version is newer than the currently "
-                "published release.");
+            text =
+                tr("Status: This installed version is newer than the currently "
+                   "published release.");
             break;
         case updater::UpdateStatus::up_to_date:
-            text = QStringLiteral("Status: Ovelle is up to date.");
+            text = tr("Status: Ovelle is up to date.");
             break;
     }
     install_update_button->setEnabled(answer.status == updater::UpdateStatus::update_available);
     update_focus_.give_back();
     update_status->setText(text);
-    update_notes->setText(QStringLiteral("Release Notes: ") +
-                          (notes.isEmpty() ? QStringLiteral("No release notes provided.") : notes));
+    update_notes->setText(
+        tr("Release Notes: %1").arg(notes.isEmpty() ? tr("No release notes provided.") : notes));
 }
 
 }  // namespace ovelle

@@ -1,0 +1,742 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>ovelle::BrowserSessions</name>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write to %1: %2</source>
+        <translation>In %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>
+
+Ovelle continues with an off-the-record browser session; nothing is kept after it exits.</source>
+        <translation>
+
+Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleibt nichts davon erhalten.</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 aside: %2</source>
+        <translation>%1 kann nicht beiseitegelegt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::DownloadKeeper</name>
+    <message>
+        <source>Download Failed</source>
+        <translation>Download fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 could not be downloaded: cannot create %2: %3</source>
+        <translation>%1 konnte nicht heruntergeladen werden: %2 kann nicht angelegt werden: %3</translation>
+    </message>
+    <message>
+        <source>Download Complete</source>
+        <translation>Download abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Downloaded %1</source>
+        <translation>%1 wurde heruntergeladen</translation>
+    </message>
+    <message>
+        <source>the transfer broke off and could not be resumed.</source>
+        <translation>die Übertragung brach ab und ließ sich nicht fortsetzen.</translation>
+    </message>
+    <message>
+        <source>%1 could not be downloaded: %2</source>
+        <translation>%1 konnte nicht heruntergeladen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::FindBar</name>
+    <message>
+        <source>Find in page</source>
+        <translation>Auf der Seite suchen</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Vorheriger</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+Enter, Shift+F3)</source>
+        <translation>Vorheriger Treffer (Umschalt+Eingabe, Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Nächster</translation>
+    </message>
+    <message>
+        <source>Next match (Enter, F3)</source>
+        <translation>Nächster Treffer (Eingabe, F3)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Esc)</source>
+        <translation>Suchleiste schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Keine Treffer</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::OffSiteBar</name>
+    <message>
+        <source>Back to Open WebUI</source>
+        <translation>Zurück zu Open WebUI</translation>
+    </message>
+    <message>
+        <source>Open in Browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>You are on %1, outside Open WebUI.</source>
+        <translation>Sie sind auf %1, außerhalb von Open WebUI.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::OvelleWindow</name>
+    <message>
+        <source>Browser Profile Unavailable</source>
+        <translation>Browserprofil nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Virtual Assistant %1</source>
+        <translation>Virtueller Assistent %1</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>New Chat</source>
+        <translation>Neuer Chat</translation>
+    </message>
+    <message>
+        <source>Ask…</source>
+        <translation>Fragen …</translation>
+    </message>
+    <message>
+        <source>Open Ovelle</source>
+        <translation>Ovelle öffnen</translation>
+    </message>
+    <message>
+        <source>Exit Ovelle</source>
+        <translation>Ovelle beenden</translation>
+    </message>
+    <message>
+        <source>Start At Login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)</source>
+        <translation>Seite neu laden (F5, Strg+R; ohne Cache: Strg+Umschalt+R)</translation>
+    </message>
+    <message>
+        <source>Settings (Ctrl+,)</source>
+        <translation>Einstellungen (Strg+,)</translation>
+    </message>
+    <message>
+        <source>Exit Ovelle (Ctrl+Q)</source>
+        <translation>Ovelle beenden (Strg+Q)</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PdfPrintJob</name>
+    <message numerus="yes">
+        <source>Ovelle stopped waiting for %1: the web engine made no PDF in %n minutes.</source>
+        <translation>
+            <numerusform>Ovelle hat aufgehört, auf %1 zu warten: Die Web-Engine hat in %n Minute kein PDF erzeugt.</numerusform>
+            <numerusform>Ovelle hat aufgehört, auf %1 zu warten: Die Web-Engine hat in %n Minuten kein PDF erzeugt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The page stopped before its PDF was made; %1 was not written.</source>
+        <translation>Die Seite wurde beendet, bevor ihr PDF fertig war; %1 wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>The web engine made no PDF of the page; %1 was not written.</source>
+        <translation>Die Web-Engine hat kein PDF der Seite erzeugt; %1 wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Print Failed</source>
+        <translation>Drucken fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The page could not be printed to a PDF file.
+
+</source>
+        <translation>Die Seite konnte nicht als PDF-Datei gedruckt werden.
+
+</translation>
+    </message>
+    <message>
+        <source>Ovelle could not wait any longer for %1 to be written.</source>
+        <translation>Ovelle konnte nicht länger warten, bis %1 geschrieben war.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PermissionBroker</name>
+    <message>
+        <source>Open WebUI wants to use your microphone.</source>
+        <translation>Open WebUI möchte Ihr Mikrofon verwenden.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to use your camera.</source>
+        <translation>Open WebUI möchte Ihre Kamera verwenden.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to use your camera and microphone.</source>
+        <translation>Open WebUI möchte Ihre Kamera und Ihr Mikrofon verwenden.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to capture your screen.</source>
+        <translation>Open WebUI möchte Ihren Bildschirm aufnehmen.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to capture your screen and its sound.</source>
+        <translation>Open WebUI möchte Ihren Bildschirm samt Ton aufnehmen.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to show notifications.</source>
+        <translation>Open WebUI möchte Benachrichtigungen anzeigen.</translation>
+    </message>
+    <message>
+        <source>Permission Request</source>
+        <translation>Berechtigungsanfrage</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Erlauben</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Ablehnen</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::QuickAskWindow</name>
+    <message>
+        <source>Ask Open WebUI</source>
+        <translation>Open WebUI fragen</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerAddress</name>
+    <message>
+        <source>Enter an address, for example http://127.0.0.1:3000/.</source>
+        <translation>Geben Sie eine Adresse ein, zum Beispiel http://127.0.0.1:3000/.</translation>
+    </message>
+    <message>
+        <source>The address is too long: at most %1 characters.</source>
+        <translation>Die Adresse ist zu lang: höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>An address cannot contain spaces.</source>
+        <translation>Eine Adresse darf keine Leerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>Start the address with http:// or https://.</source>
+        <translation>Beginnen Sie die Adresse mit http:// oder https://.</translation>
+    </message>
+    <message>
+        <source>Only http:// and https:// addresses are supported.</source>
+        <translation>Nur Adressen mit http:// und https:// werden unterstützt.</translation>
+    </message>
+    <message>
+        <source>Leave the user name and password out of the address; sign in on the page instead.</source>
+        <translation>Lassen Sie Benutzername und Passwort aus der Adresse weg und melden Sie sich stattdessen auf der Seite an.</translation>
+    </message>
+    <message>
+        <source>The host name is too long: at most %1 characters.</source>
+        <translation>Der Hostname ist zu lang: höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>Der Port muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <source>The address needs a host, for example 127.0.0.1.</source>
+        <translation>Die Adresse braucht einen Host, zum Beispiel 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>This is not a valid address.</source>
+        <translation>Das ist keine gültige Adresse.</translation>
+    </message>
+    <message>
+        <source>The address cannot have a query (?) or a fragment (#).</source>
+        <translation>Die Adresse darf keine Abfrage (?) und kein Fragment (#) enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerPanel</name>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>The address of the Open WebUI server that Ovelle shows. Open WebUI&apos;s Docker set-up usually publishes it at http://127.0.0.1:3000/; a server on another machine works too.</source>
+        <translation>Die Adresse des Open-WebUI-Servers, den Ovelle anzeigt. Die Docker-Einrichtung von Open WebUI stellt ihn meist unter http://127.0.0.1:3000/ bereit; ein Server auf einem anderen Rechner geht ebenso.</translation>
+    </message>
+    <message>
+        <source>Server address</source>
+        <translation>Serveradresse</translation>
+    </message>
+    <message>
+        <source>This connection is not encrypted: what you type there, passwords included, crosses the network as it is.</source>
+        <translation>Diese Verbindung ist nicht verschlüsselt: Was Sie dort eingeben, auch Passwörter, geht unverändert über das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Use Default</source>
+        <translation>Standard verwenden</translation>
+    </message>
+    <message>
+        <source>Ovelle now shows Open WebUI at %1.</source>
+        <translation>Ovelle zeigt Open WebUI jetzt unter %1.</translation>
+    </message>
+    <message>
+        <source>Ovelle now shows Open WebUI at its default address.</source>
+        <translation>Ovelle zeigt Open WebUI jetzt unter der Standardadresse.</translation>
+    </message>
+    <message>
+        <source>Address in use: %1</source>
+        <translation>Verwendete Adresse: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SessionActions</name>
+    <message>
+        <source>Browser Profile Unavailable</source>
+        <translation>Browserprofil nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>This action cannot be undone.</source>
+        <translation>Dieser Schritt lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Clear Browser Data</source>
+        <translation>Browserdaten löschen</translation>
+    </message>
+    <message>
+        <source>Clear Ovelle&apos;s saved browser profile?
+
+This will remove cookies, saved login/session information, cache, local site storage, and all other data inside:
+</source>
+        <translation>Das gespeicherte Browserprofil von Ovelle löschen?
+
+Dabei werden Cookies, gespeicherte Anmelde- und Sitzungsdaten, der Cache, der lokale Website-Speicher und alle anderen Daten entfernt in:
+</translation>
+    </message>
+    <message>
+        <source>Clear Data</source>
+        <translation>Daten löschen</translation>
+    </message>
+    <message>
+        <source>Clear Browser Data Failed</source>
+        <translation>Löschen der Browserdaten fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The browser data could not be cleared.
+
+</source>
+        <translation>Die Browserdaten konnten nicht gelöscht werden.
+
+</translation>
+    </message>
+    <message>
+        <source>Browser Data Cleared</source>
+        <translation>Browserdaten gelöscht</translation>
+    </message>
+    <message>
+        <source>The data/web_profile directory has been reset.</source>
+        <translation>Der Ordner data/web_profile wurde zurückgesetzt.</translation>
+    </message>
+    <message>
+        <source>Reset Ovelle To Default</source>
+        <translation>Ovelle zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset all Ovelle local data to default?
+
+This will clear the entire data directory, including application settings, theme selection, browser cookies, sessions, cache, site storage, and any other saved data:
+</source>
+        <translation>Alle lokalen Daten von Ovelle auf den Standard zurücksetzen?
+
+Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Browser-Cookies, Sitzungen, Cache, Website-Speicher und allen anderen gespeicherten Daten:
+</translation>
+    </message>
+    <message>
+        <source>Reset To Default</source>
+        <translation>Auf Standard zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset To Default Failed</source>
+        <translation>Zurücksetzen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Ovelle could not be reset to its default state.
+
+</source>
+        <translation>Ovelle konnte nicht auf den Standardzustand zurückgesetzt werden.
+
+</translation>
+    </message>
+    <message>
+        <source>Reset Complete</source>
+        <translation>Zurücksetzen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Ovelle&apos;s data directory has been reset to its default state.</source>
+        <translation>Der Datenordner von Ovelle wurde auf den Standardzustand zurückgesetzt.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SettingsMessages</name>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Einstellungen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Ovelle could not save its settings.
+
+%1</source>
+        <translation>Ovelle konnte seine Einstellungen nicht speichern.
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SettingsPage</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Back to Open WebUI (Esc)</source>
+        <translation>Zurück zu Open WebUI (Esc)</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>Themes are detected automatically from assets/css, including nested child-theme folders.</source>
+        <translation>Designs werden automatisch in assets/css erkannt, auch in verschachtelten Ordnern für abgeleitete Designs.</translation>
+    </message>
+    <message>
+        <source>Start At Login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Ovelle starts in the tray when you log in to this desktop, so that it is ready when you are.</source>
+        <translation>Ovelle startet im Infobereich, wenn Sie sich an diesem Desktop anmelden, und ist bereit, sobald Sie es sind.</translation>
+    </message>
+    <message>
+        <source>Start Ovelle when I log in</source>
+        <translation>Ovelle beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Browser Session</source>
+        <translation>Browsersitzung</translation>
+    </message>
+    <message>
+        <source>Enabled uses Ovelle&apos;s persistent browser profile so Open WebUI login cookies and site storage survive restarts. Disabled switches to a separate off-the-record browser profile that keeps no persistent session data.</source>
+        <translation>Aktiviert: Ovelle nutzt sein dauerhaftes Browserprofil, sodass Anmelde-Cookies und Website-Speicher von Open WebUI einen Neustart überstehen. Deaktiviert: Ovelle wechselt zu einem getrennten privaten Browserprofil, das keine Sitzungsdaten dauerhaft speichert.</translation>
+    </message>
+    <message>
+        <source>Clear Browser Data removes Ovelle&apos;s saved browser profile only. This includes browser cookies, login/session information, cache, local site storage, and other data stored under data/web_profile. This action cannot be undone.</source>
+        <translation>„Daten löschen“ entfernt nur das gespeicherte Browserprofil von Ovelle: Browser-Cookies, Anmelde- und Sitzungsdaten, den Cache, den lokalen Website-Speicher und andere Daten unter data/web_profile. Dieser Schritt lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Clear Data</source>
+        <translation>Daten löschen</translation>
+    </message>
+    <message>
+        <source>Reset To Default</source>
+        <translation>Auf Standard zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset Ovelle to its default local state by clearing the entire data directory. This removes saved application settings, theme selection, browser profile data, cookies, cache, site storage, and any other information stored under data. Ovelle will recreate the required default data after the reset. This action cannot be undone.</source>
+        <translation>Setzt Ovelle auf seinen lokalen Standardzustand zurück, indem der gesamte Datenordner geleert wird. Dabei werden gespeicherte Einstellungen, Designauswahl, Browserprofildaten, Cookies, Cache, Website-Speicher und alle anderen Informationen unter data entfernt. Ovelle legt die nötigen Standarddaten danach neu an. Dieser Schritt lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Software Update</source>
+        <translation>Softwareaktualisierung</translation>
+    </message>
+    <message>
+        <source>Check %1 for a newer published version of Ovelle. This check only reads the update manifest and does not download, install, or modify application files.</source>
+        <translation>Bei %1 nach einer neueren veröffentlichten Version von Ovelle suchen. Dabei wird nur das Update-Manifest gelesen; es werden keine Programmdateien heruntergeladen, installiert oder verändert.</translation>
+    </message>
+    <message>
+        <source>Installed Version: %1</source>
+        <translation>Installierte Version: %1</translation>
+    </message>
+    <message>
+        <source>Latest Version: Not checked</source>
+        <translation>Neueste Version: nicht geprüft</translation>
+    </message>
+    <message>
+        <source>Release Date: Not checked</source>
+        <translation>Veröffentlicht am: nicht geprüft</translation>
+    </message>
+    <message>
+        <source>Status: Ready to check for updates.</source>
+        <translation>Status: Bereit zur Suche nach Updates.</translation>
+    </message>
+    <message>
+        <source>Release Notes: Not checked</source>
+        <translation>Versionshinweise: nicht geprüft</translation>
+    </message>
+    <message>
+        <source>Check For Updates</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>Update installieren</translation>
+    </message>
+    <message>
+        <source>Ovelle Website &amp; Documentation</source>
+        <translation>Website und Dokumentation von Ovelle</translation>
+    </message>
+    <message>
+        <source>Visit the official Ovelle website for the User Guide, release information, downloads, model setup, and project documentation.</source>
+        <translation>Auf der offiziellen Website von Ovelle finden Sie das Benutzerhandbuch, Informationen zu Versionen, Downloads, die Einrichtung von Modellen und die Projektdokumentation.</translation>
+    </message>
+    <message>
+        <source>Ovelle %1 AI Assistant | %2</source>
+        <translation>Ovelle %1 KI-Assistent | %2</translation>
+    </message>
+    <message>
+        <source>A dark, focused desktop AI environment designed for conversation, research, writing, analysis and everyday assisted workflows.</source>
+        <translation>Eine dunkle, konzentrierte KI-Umgebung für den Desktop: für Gespräche, Recherche, Schreiben, Analysen und die tägliche Arbeit mit Unterstützung.</translation>
+    </message>
+    <message>
+        <source>Open Project  →</source>
+        <translation>Projekt öffnen  →</translation>
+    </message>
+    <message>
+        <source>Persistent session storage: Enabled</source>
+        <translation>Dauerhafte Sitzungsspeicherung: aktiviert</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Deaktivieren</translation>
+    </message>
+    <message>
+        <source>Disable persistent session storage</source>
+        <translation>Dauerhafte Sitzungsspeicherung deaktivieren</translation>
+    </message>
+    <message>
+        <source>Profile: %1</source>
+        <translation>Profil: %1</translation>
+    </message>
+    <message>
+        <source>Persistent session storage: Disabled</source>
+        <translation>Dauerhafte Sitzungsspeicherung: deaktiviert</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Aktivieren</translation>
+    </message>
+    <message>
+        <source>Enable persistent session storage</source>
+        <translation>Dauerhafte Sitzungsspeicherung aktivieren</translation>
+    </message>
+    <message>
+        <source>Profile: Off-the-record / memory only</source>
+        <translation>Profil: privat / nur im Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Wird geprüft …</translation>
+    </message>
+    <message>
+        <source>Latest Version: Checking...</source>
+        <translation>Neueste Version: wird geprüft …</translation>
+    </message>
+    <message>
+        <source>Release Date: Checking...</source>
+        <translation>Veröffentlicht am: wird geprüft …</translation>
+    </message>
+    <message>
+        <source>Status: Contacting update server...</source>
+        <translation>Status: Update-Server wird kontaktiert …</translation>
+    </message>
+    <message>
+        <source>Release Notes: Checking...</source>
+        <translation>Versionshinweise: werden geprüft …</translation>
+    </message>
+    <message>
+        <source>Latest Version: Unavailable</source>
+        <translation>Neueste Version: nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Release Date: Unavailable</source>
+        <translation>Veröffentlicht am: nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Status: Update check failed. %1</source>
+        <translation>Status: Suche nach Updates fehlgeschlagen. %1</translation>
+    </message>
+    <message>
+        <source>Release Notes: Unavailable</source>
+        <translation>Versionshinweise: nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Latest Version: %1</source>
+        <translation>Neueste Version: %1</translation>
+    </message>
+    <message>
+        <source>Release Date: %1</source>
+        <translation>Veröffentlicht am: %1</translation>
+    </message>
+    <message>
+        <source>Not provided</source>
+        <translation>nicht angegeben</translation>
+    </message>
+    <message>
+        <source>Status: Update available. Ovelle %1 is newer than the installed %2.</source>
+        <translation>Status: Update verfügbar. Ovelle %1 ist neuer als die installierte Version %2.</translation>
+    </message>
+    <message>
+        <source>Status: This installed version is newer than the currently published release.</source>
+        <translation>Status: Diese installierte Version ist neuer als die aktuell veröffentlichte.</translation>
+    </message>
+    <message>
+        <source>Status: Ovelle is up to date.</source>
+        <translation>Status: Ovelle ist auf dem neuesten Stand.</translation>
+    </message>
+    <message>
+        <source>Release Notes: %1</source>
+        <translation>Versionshinweise: %1</translation>
+    </message>
+    <message>
+        <source>No release notes provided.</source>
+        <translation>Keine Versionshinweise angegeben.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SettingsStore</name>
+    <message>
+        <source>Cannot create the data directory %1: %2</source>
+        <translation>Der Datenordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SingleInstance</name>
+    <message>
+        <source>Ovelle is already running but does not respond.</source>
+        <translation>Ovelle läuft bereits, reagiert aber nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::StartAtLogin</name>
+    <message>
+        <source>%1 is not Ovelle&apos;s own; it was left as it is.</source>
+        <translation>%1 gehört nicht zu Ovelle und wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Ovelle could not set itself to start when you log in.
+
+%1</source>
+        <translation>Ovelle konnte den Start beim Anmelden nicht einrichten.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Ovelle could not stop starting when you log in.
+
+%1</source>
+        <translation>Ovelle konnte den Start beim Anmelden nicht abschalten.
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::UpdateCheck</name>
+    <message>
+        <source>Unexpected update check error: </source>
+        <translation>Unerwarteter Fehler bei der Suche nach Updates: </translation>
+    </message>
+    <message>
+        <source>Unexpected update check error: unknown failure</source>
+        <translation>Unerwarteter Fehler bei der Suche nach Updates: unbekannte Ursache</translation>
+    </message>
+    <message>
+        <source>Cannot start the update check: %1</source>
+        <translation>Die Suche nach Updates kann nicht gestartet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::WaitingPage</name>
+    <message>
+        <source>%1 %2 answers at %3</source>
+        <translation>%1 %2 antwortet unter %3</translation>
+    </message>
+    <message>
+        <source>Use This Address</source>
+        <translation>Diese Adresse verwenden</translation>
+    </message>
+    <message>
+        <source>Waiting for Open WebUI</source>
+        <translation>Warten auf Open WebUI</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the HTML lang of the waiting page: this language&apos;s code</comment>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</source>
+        <translation>Unter %1 antwortet noch nichts. Ovelle verbindet sich, sobald der Server läuft.</translation>
+    </message>
+    <message>
+        <source>Retry Now</source>
+        <translation>Jetzt erneut versuchen</translation>
+    </message>
+    <message>
+        <source>You can change the address in Settings → Server.</source>
+        <translation>Die Adresse können Sie unter Einstellungen → Server ändern.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,742 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>ovelle::BrowserSessions</name>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>Impossible de créer %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write to %1: %2</source>
+        <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>
+
+Ovelle continues with an off-the-record browser session; nothing is kept after it exits.</source>
+        <translation>
+
+Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est conservé après sa fermeture.</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 aside: %2</source>
+        <translation>Impossible de mettre %1 de côté&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::DownloadKeeper</name>
+    <message>
+        <source>Download Failed</source>
+        <translation>Échec du téléchargement</translation>
+    </message>
+    <message>
+        <source>%1 could not be downloaded: cannot create %2: %3</source>
+        <translation>%1 n’a pas pu être téléchargé&#xa0;: impossible de créer %2&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>Download Complete</source>
+        <translation>Téléchargement terminé</translation>
+    </message>
+    <message>
+        <source>Downloaded %1</source>
+        <translation>%1 a été téléchargé</translation>
+    </message>
+    <message>
+        <source>the transfer broke off and could not be resumed.</source>
+        <translation>le transfert s’est interrompu et n’a pas pu reprendre.</translation>
+    </message>
+    <message>
+        <source>%1 could not be downloaded: %2</source>
+        <translation>%1 n’a pas pu être téléchargé&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::FindBar</name>
+    <message>
+        <source>Find in page</source>
+        <translation>Rechercher dans la page</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+Enter, Shift+F3)</source>
+        <translation>Occurrence précédente (Maj+Entrée, Maj+F3)</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Next match (Enter, F3)</source>
+        <translation>Occurrence suivante (Entrée, F3)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Esc)</source>
+        <translation>Fermer la barre de recherche (Échap)</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Aucune occurrence</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::OffSiteBar</name>
+    <message>
+        <source>Back to Open WebUI</source>
+        <translation>Retour à Open WebUI</translation>
+    </message>
+    <message>
+        <source>Open in Browser</source>
+        <translation>Ouvrir dans le navigateur</translation>
+    </message>
+    <message>
+        <source>You are on %1, outside Open WebUI.</source>
+        <translation>Vous êtes sur %1, en dehors d’Open WebUI.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::OvelleWindow</name>
+    <message>
+        <source>Browser Profile Unavailable</source>
+        <translation>Profil de navigation indisponible</translation>
+    </message>
+    <message>
+        <source>Virtual Assistant %1</source>
+        <translation>Assistant virtuel %1</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>New Chat</source>
+        <translation>Nouvelle discussion</translation>
+    </message>
+    <message>
+        <source>Ask…</source>
+        <translation>Demander…</translation>
+    </message>
+    <message>
+        <source>Open Ovelle</source>
+        <translation>Ouvrir Ovelle</translation>
+    </message>
+    <message>
+        <source>Exit Ovelle</source>
+        <translation>Quitter Ovelle</translation>
+    </message>
+    <message>
+        <source>Start At Login</source>
+        <translation>Lancement à la connexion</translation>
+    </message>
+    <message>
+        <source>Reload the page (F5, Ctrl+R; without the cache: Ctrl+Shift+R)</source>
+        <translation>Actualiser la page (F5, Ctrl+R&#xa0;; sans le cache&#xa0;: Ctrl+Maj+R)</translation>
+    </message>
+    <message>
+        <source>Settings (Ctrl+,)</source>
+        <translation>Paramètres (Ctrl+,)</translation>
+    </message>
+    <message>
+        <source>Exit Ovelle (Ctrl+Q)</source>
+        <translation>Quitter Ovelle (Ctrl+Q)</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PdfPrintJob</name>
+    <message numerus="yes">
+        <source>Ovelle stopped waiting for %1: the web engine made no PDF in %n minutes.</source>
+        <translation>
+            <numerusform>Ovelle a cessé d’attendre %1&#xa0;: le moteur web n’a produit aucun PDF en %n minute.</numerusform>
+            <numerusform>Ovelle a cessé d’attendre %1&#xa0;: le moteur web n’a produit aucun PDF en %n minutes.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The page stopped before its PDF was made; %1 was not written.</source>
+        <translation>La page s’est arrêtée avant que son PDF soit créé&#xa0;; %1 n’a pas été écrit.</translation>
+    </message>
+    <message>
+        <source>The web engine made no PDF of the page; %1 was not written.</source>
+        <translation>Le moteur web n’a produit aucun PDF de la page&#xa0;; %1 n’a pas été écrit.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Impossible d’écrire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Print Failed</source>
+        <translation>Échec de l’impression</translation>
+    </message>
+    <message>
+        <source>The page could not be printed to a PDF file.
+
+</source>
+        <translation>La page n’a pas pu être imprimée dans un fichier PDF.
+
+</translation>
+    </message>
+    <message>
+        <source>Ovelle could not wait any longer for %1 to be written.</source>
+        <translation>Ovelle ne pouvait plus attendre l’écriture de %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PermissionBroker</name>
+    <message>
+        <source>Open WebUI wants to use your microphone.</source>
+        <translation>Open WebUI souhaite utiliser votre microphone.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to use your camera.</source>
+        <translation>Open WebUI souhaite utiliser votre caméra.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to use your camera and microphone.</source>
+        <translation>Open WebUI souhaite utiliser votre caméra et votre microphone.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to capture your screen.</source>
+        <translation>Open WebUI souhaite capturer votre écran.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to capture your screen and its sound.</source>
+        <translation>Open WebUI souhaite capturer votre écran et son son.</translation>
+    </message>
+    <message>
+        <source>Open WebUI wants to show notifications.</source>
+        <translation>Open WebUI souhaite afficher des notifications.</translation>
+    </message>
+    <message>
+        <source>Permission Request</source>
+        <translation>Demande d’autorisation</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Autoriser</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Refuser</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::QuickAskWindow</name>
+    <message>
+        <source>Ask Open WebUI</source>
+        <translation>Demander à Open WebUI</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerAddress</name>
+    <message>
+        <source>Enter an address, for example http://127.0.0.1:3000/.</source>
+        <translation>Saisissez une adresse, par exemple http://127.0.0.1:3000/.</translation>
+    </message>
+    <message>
+        <source>The address is too long: at most %1 characters.</source>
+        <translation>L’adresse est trop longue&#xa0;: %1 caractères au plus.</translation>
+    </message>
+    <message>
+        <source>An address cannot contain spaces.</source>
+        <translation>Une adresse ne peut pas contenir d’espaces.</translation>
+    </message>
+    <message>
+        <source>Start the address with http:// or https://.</source>
+        <translation>Commencez l’adresse par http:// ou https://.</translation>
+    </message>
+    <message>
+        <source>Only http:// and https:// addresses are supported.</source>
+        <translation>Seules les adresses http:// et https:// sont prises en charge.</translation>
+    </message>
+    <message>
+        <source>Leave the user name and password out of the address; sign in on the page instead.</source>
+        <translation>Retirez le nom d’utilisateur et le mot de passe de l’adresse&#xa0;; connectez-vous plutôt sur la page.</translation>
+    </message>
+    <message>
+        <source>The host name is too long: at most %1 characters.</source>
+        <translation>Le nom d’hôte est trop long&#xa0;: %1 caractères au plus.</translation>
+    </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>Le port doit être un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>The address needs a host, for example 127.0.0.1.</source>
+        <translation>L’adresse doit indiquer un hôte, par exemple 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>This is not a valid address.</source>
+        <translation>Cette adresse n’est pas valide.</translation>
+    </message>
+    <message>
+        <source>The address cannot have a query (?) or a fragment (#).</source>
+        <translation>L’adresse ne peut comporter ni requête (?) ni fragment (#).</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerPanel</name>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>The address of the Open WebUI server that Ovelle shows. Open WebUI&apos;s Docker set-up usually publishes it at http://127.0.0.1:3000/; a server on another machine works too.</source>
+        <translation>L’adresse du serveur Open WebUI qu’affiche Ovelle. L’installation Docker d’Open WebUI le publie généralement à http://127.0.0.1:3000/&#xa0;; un serveur sur une autre machine convient aussi.</translation>
+    </message>
+    <message>
+        <source>Server address</source>
+        <translation>Adresse du serveur</translation>
+    </message>
+    <message>
+        <source>This connection is not encrypted: what you type there, passwords included, crosses the network as it is.</source>
+        <translation>Cette connexion n’est pas chiffrée&#xa0;: ce que vous y saisissez, mots de passe compris, traverse le réseau en clair.</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Use Default</source>
+        <translation>Utiliser la valeur par défaut</translation>
+    </message>
+    <message>
+        <source>Ovelle now shows Open WebUI at %1.</source>
+        <translation>Ovelle affiche désormais Open WebUI à l’adresse %1.</translation>
+    </message>
+    <message>
+        <source>Ovelle now shows Open WebUI at its default address.</source>
+        <translation>Ovelle affiche désormais Open WebUI à son adresse par défaut.</translation>
+    </message>
+    <message>
+        <source>Address in use: %1</source>
+        <translation>Adresse utilisée&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SessionActions</name>
+    <message>
+        <source>Browser Profile Unavailable</source>
+        <translation>Profil de navigation indisponible</translation>
+    </message>
+    <message>
+        <source>This action cannot be undone.</source>
+        <translation>Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Clear Browser Data</source>
+        <translation>Effacer les données de navigation</translation>
+    </message>
+    <message>
+        <source>Clear Ovelle&apos;s saved browser profile?
+
+This will remove cookies, saved login/session information, cache, local site storage, and all other data inside:
+</source>
+        <translation>Effacer le profil de navigation enregistré d’Ovelle&#xa0;?
+
+Cela supprimera les cookies, les informations de connexion et de session enregistrées, le cache, le stockage local des sites et toutes les autres données contenues dans&#xa0;:
+</translation>
+    </message>
+    <message>
+        <source>Clear Data</source>
+        <translation>Effacer les données</translation>
+    </message>
+    <message>
+        <source>Clear Browser Data Failed</source>
+        <translation>Échec de l’effacement des données de navigation</translation>
+    </message>
+    <message>
+        <source>The browser data could not be cleared.
+
+</source>
+        <translation>Les données de navigation n’ont pas pu être effacées.
+
+</translation>
+    </message>
+    <message>
+        <source>Browser Data Cleared</source>
+        <translation>Données de navigation effacées</translation>
+    </message>
+    <message>
+        <source>The data/web_profile directory has been reset.</source>
+        <translation>Le dossier data/web_profile a été réinitialisé.</translation>
+    </message>
+    <message>
+        <source>Reset Ovelle To Default</source>
+        <translation>Réinitialiser Ovelle</translation>
+    </message>
+    <message>
+        <source>Reset all Ovelle local data to default?
+
+This will clear the entire data directory, including application settings, theme selection, browser cookies, sessions, cache, site storage, and any other saved data:
+</source>
+        <translation>Réinitialiser toutes les données locales d’Ovelle&#xa0;?
+
+Cela videra tout le dossier de données, y compris les paramètres de l’application, le choix du thème, les cookies de navigation, les sessions, le cache, le stockage des sites et toutes les autres données enregistrées&#xa0;:
+</translation>
+    </message>
+    <message>
+        <source>Reset To Default</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Reset To Default Failed</source>
+        <translation>Échec de la réinitialisation</translation>
+    </message>
+    <message>
+        <source>Ovelle could not be reset to its default state.
+
+</source>
+        <translation>Ovelle n’a pas pu être remis dans son état par défaut.
+
+</translation>
+    </message>
+    <message>
+        <source>Reset Complete</source>
+        <translation>Réinitialisation terminée</translation>
+    </message>
+    <message>
+        <source>Ovelle&apos;s data directory has been reset to its default state.</source>
+        <translation>Le dossier de données d’Ovelle a été remis dans son état par défaut.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SettingsMessages</name>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Paramètres non enregistrés</translation>
+    </message>
+    <message>
+        <source>Ovelle could not save its settings.
+
+%1</source>
+        <translation>Ovelle n’a pas pu enregistrer ses paramètres.
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SettingsPage</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Back to Open WebUI (Esc)</source>
+        <translation>Retour à Open WebUI (Échap)</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Thème</translation>
+    </message>
+    <message>
+        <source>Themes are detected automatically from assets/css, including nested child-theme folders.</source>
+        <translation>Les thèmes sont détectés automatiquement dans assets/css, y compris dans les dossiers imbriqués de thèmes dérivés.</translation>
+    </message>
+    <message>
+        <source>Start At Login</source>
+        <translation>Lancement à la connexion</translation>
+    </message>
+    <message>
+        <source>Ovelle starts in the tray when you log in to this desktop, so that it is ready when you are.</source>
+        <translation>Ovelle démarre dans la zone de notification quand vous ouvrez une session sur ce bureau, pour être prêt quand vous l’êtes.</translation>
+    </message>
+    <message>
+        <source>Start Ovelle when I log in</source>
+        <translation>Lancer Ovelle à l’ouverture de session</translation>
+    </message>
+    <message>
+        <source>Browser Session</source>
+        <translation>Session de navigation</translation>
+    </message>
+    <message>
+        <source>Enabled uses Ovelle&apos;s persistent browser profile so Open WebUI login cookies and site storage survive restarts. Disabled switches to a separate off-the-record browser profile that keeps no persistent session data.</source>
+        <translation>Activé&#xa0;: Ovelle utilise son profil de navigation persistant, afin que les cookies de connexion et le stockage des sites d’Open WebUI survivent aux redémarrages. Désactivé&#xa0;: Ovelle passe à un profil de navigation privé distinct qui ne conserve aucune donnée de session.</translation>
+    </message>
+    <message>
+        <source>Clear Browser Data removes Ovelle&apos;s saved browser profile only. This includes browser cookies, login/session information, cache, local site storage, and other data stored under data/web_profile. This action cannot be undone.</source>
+        <translation>«&#xa0;Effacer les données&#xa0;» supprime uniquement le profil de navigation enregistré d’Ovelle&#xa0;: cookies de navigation, informations de connexion et de session, cache, stockage local des sites et autres données placées dans data/web_profile. Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Clear Data</source>
+        <translation>Effacer les données</translation>
+    </message>
+    <message>
+        <source>Reset To Default</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Reset Ovelle to its default local state by clearing the entire data directory. This removes saved application settings, theme selection, browser profile data, cookies, cache, site storage, and any other information stored under data. Ovelle will recreate the required default data after the reset. This action cannot be undone.</source>
+        <translation>Remet Ovelle dans son état local par défaut en vidant tout le dossier de données. Cela supprime les paramètres enregistrés, le choix du thème, les données du profil de navigation, les cookies, le cache, le stockage des sites et toutes les autres informations placées dans data. Ovelle recrée ensuite les données par défaut nécessaires. Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Software Update</source>
+        <translation>Mise à jour du logiciel</translation>
+    </message>
+    <message>
+        <source>Check %1 for a newer published version of Ovelle. This check only reads the update manifest and does not download, install, or modify application files.</source>
+        <translation>Rechercher chez %1 une version publiée plus récente d’Ovelle. Cette vérification lit seulement le manifeste de mise à jour et ne télécharge, n’installe ni ne modifie aucun fichier de l’application.</translation>
+    </message>
+    <message>
+        <source>Installed Version: %1</source>
+        <translation>Version installée&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Latest Version: Not checked</source>
+        <translation>Dernière version&#xa0;: non vérifiée</translation>
+    </message>
+    <message>
+        <source>Release Date: Not checked</source>
+        <translation>Date de publication&#xa0;: non vérifiée</translation>
+    </message>
+    <message>
+        <source>Status: Ready to check for updates.</source>
+        <translation>État&#xa0;: prêt à rechercher des mises à jour.</translation>
+    </message>
+    <message>
+        <source>Release Notes: Not checked</source>
+        <translation>Notes de version&#xa0;: non vérifiées</translation>
+    </message>
+    <message>
+        <source>Check For Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>Installer la mise à jour</translation>
+    </message>
+    <message>
+        <source>Ovelle Website &amp; Documentation</source>
+        <translation>Site web et documentation d’Ovelle</translation>
+    </message>
+    <message>
+        <source>Visit the official Ovelle website for the User Guide, release information, downloads, model setup, and project documentation.</source>
+        <translation>Le site officiel d’Ovelle propose le guide de l’utilisateur, les informations de version, les téléchargements, la configuration des modèles et la documentation du projet.</translation>
+    </message>
+    <message>
+        <source>Ovelle %1 AI Assistant | %2</source>
+        <translation>Ovelle %1 Assistant IA | %2</translation>
+    </message>
+    <message>
+        <source>A dark, focused desktop AI environment designed for conversation, research, writing, analysis and everyday assisted workflows.</source>
+        <translation>Un environnement d’IA de bureau sombre et épuré, conçu pour la conversation, la recherche, l’écriture, l’analyse et le travail assisté au quotidien.</translation>
+    </message>
+    <message>
+        <source>Open Project  →</source>
+        <translation>Ouvrir le projet  →</translation>
+    </message>
+    <message>
+        <source>Persistent session storage: Enabled</source>
+        <translation>Stockage persistant des sessions&#xa0;: activé</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Désactiver</translation>
+    </message>
+    <message>
+        <source>Disable persistent session storage</source>
+        <translation>Désactiver le stockage persistant des sessions</translation>
+    </message>
+    <message>
+        <source>Profile: %1</source>
+        <translation>Profil&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Persistent session storage: Disabled</source>
+        <translation>Stockage persistant des sessions&#xa0;: désactivé</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Activer</translation>
+    </message>
+    <message>
+        <source>Enable persistent session storage</source>
+        <translation>Activer le stockage persistant des sessions</translation>
+    </message>
+    <message>
+        <source>Profile: Off-the-record / memory only</source>
+        <translation>Profil&#xa0;: privé / en mémoire seulement</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Vérification…</translation>
+    </message>
+    <message>
+        <source>Latest Version: Checking...</source>
+        <translation>Dernière version&#xa0;: vérification…</translation>
+    </message>
+    <message>
+        <source>Release Date: Checking...</source>
+        <translation>Date de publication&#xa0;: vérification…</translation>
+    </message>
+    <message>
+        <source>Status: Contacting update server...</source>
+        <translation>État&#xa0;: connexion au serveur de mises à jour…</translation>
+    </message>
+    <message>
+        <source>Release Notes: Checking...</source>
+        <translation>Notes de version&#xa0;: vérification…</translation>
+    </message>
+    <message>
+        <source>Latest Version: Unavailable</source>
+        <translation>Dernière version&#xa0;: indisponible</translation>
+    </message>
+    <message>
+        <source>Release Date: Unavailable</source>
+        <translation>Date de publication&#xa0;: indisponible</translation>
+    </message>
+    <message>
+        <source>Status: Update check failed. %1</source>
+        <translation>État&#xa0;: échec de la recherche de mises à jour. %1</translation>
+    </message>
+    <message>
+        <source>Release Notes: Unavailable</source>
+        <translation>Notes de version&#xa0;: indisponibles</translation>
+    </message>
+    <message>
+        <source>Latest Version: %1</source>
+        <translation>Dernière version&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Release Date: %1</source>
+        <translation>Date de publication&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not provided</source>
+        <translation>non indiquée</translation>
+    </message>
+    <message>
+        <source>Status: Update available. Ovelle %1 is newer than the installed %2.</source>
+        <translation>État&#xa0;: mise à jour disponible. Ovelle %1 est plus récent que la version %2 installée.</translation>
+    </message>
+    <message>
+        <source>Status: This installed version is newer than the currently published release.</source>
+        <translation>État&#xa0;: cette version installée est plus récente que la version publiée actuellement.</translation>
+    </message>
+    <message>
+        <source>Status: Ovelle is up to date.</source>
+        <translation>État&#xa0;: Ovelle est à jour.</translation>
+    </message>
+    <message>
+        <source>Release Notes: %1</source>
+        <translation>Notes de version&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>No release notes provided.</source>
+        <translation>Aucune note de version fournie.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SettingsStore</name>
+    <message>
+        <source>Cannot create the data directory %1: %2</source>
+        <translation>Impossible de créer le dossier de données %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Impossible d’écrire %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SingleInstance</name>
+    <message>
+        <source>Ovelle is already running but does not respond.</source>
+        <translation>Ovelle est déjà lancé mais ne répond pas.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::StartAtLogin</name>
+    <message>
+        <source>%1 is not Ovelle&apos;s own; it was left as it is.</source>
+        <translation>%1 n’appartient pas à Ovelle&#xa0;; il a été laissé tel quel.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Ovelle could not set itself to start when you log in.
+
+%1</source>
+        <translation>Ovelle n’a pas pu activer son lancement à l’ouverture de session.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Ovelle could not stop starting when you log in.
+
+%1</source>
+        <translation>Ovelle n’a pas pu désactiver son lancement à l’ouverture de session.
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::UpdateCheck</name>
+    <message>
+        <source>Unexpected update check error: </source>
+        <translation>Erreur inattendue lors de la recherche de mises à jour&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Unexpected update check error: unknown failure</source>
+        <translation>Erreur inattendue lors de la recherche de mises à jour&#xa0;: cause inconnue</translation>
+    </message>
+    <message>
+        <source>Cannot start the update check: %1</source>
+        <translation>Impossible de lancer la recherche de mises à jour&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::WaitingPage</name>
+    <message>
+        <source>%1 %2 answers at %3</source>
+        <translation>%1 %2 répond à l’adresse %3</translation>
+    </message>
+    <message>
+        <source>Use This Address</source>
+        <translation>Utiliser cette adresse</translation>
+    </message>
+    <message>
+        <source>Waiting for Open WebUI</source>
+        <translation>En attente d’Open WebUI</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the HTML lang of the waiting page: this language&apos;s code</comment>
+        <translation>fr</translation>
+    </message>
+    <message>
+        <source>Nothing answers at %1 yet. Ovelle connects as soon as the server is up.</source>
+        <translation>Rien ne répond encore à l’adresse %1. Ovelle se connecte dès que le serveur est prêt.</translation>
+    </message>
+    <message>
+        <source>Retry Now</source>
+        <translation>Réessayer maintenant</translation>
+    </message>
+    <message>
+        <source>You can change the address in Settings → Server.</source>
+        <translation>Vous pouvez changer l’adresse dans Paramètres → Serveur.</translation>
+    </message>
+</context>
+</TS>
