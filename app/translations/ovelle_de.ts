@@ -91,6 +91,41 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::GlobalKey</name>
+    <message>
+        <source>The key is off.</source>
+        <translation>Die Taste ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>Asking the desktop for %1…</source>
+        <translation>Die Arbeitsumgebung wird nach %1 gefragt …</translation>
+    </message>
+    <message>
+        <source>Active, but the desktop has not assigned a key yet: choose one in the desktop&apos;s keyboard settings.</source>
+        <translation>Aktiv, aber die Arbeitsumgebung hat noch keine Taste zugewiesen: Wählen Sie eine in ihren Tastatureinstellungen.</translation>
+    </message>
+    <message>
+        <source>Active: %1 opens Ask Open WebUI from anywhere.</source>
+        <translation>Aktiv: %1 öffnet „Open WebUI fragen“ von überall.</translation>
+    </message>
+    <message>
+        <source>Not active: another program already holds %1. Choose another key.</source>
+        <translation>Nicht aktiv: Ein anderes Programm belegt %1 bereits. Wählen Sie eine andere Taste.</translation>
+    </message>
+    <message>
+        <source>Not active: %1 cannot be held from anywhere. Choose a key with Ctrl, Alt or Meta, or a function key.</source>
+        <translation>Nicht aktiv: %1 kann nicht überall gelten. Wählen Sie eine Taste mit Strg, Alt oder Meta oder eine Funktionstaste.</translation>
+    </message>
+    <message>
+        <source>Not active: no desktop portal here offers global keys. Bind a key to &quot;ovelle --quick-ask&quot; in the desktop&apos;s keyboard settings instead, as the README shows.</source>
+        <translation>Nicht aktiv: Kein Desktop-Portal bietet hier globale Tasten an. Legen Sie stattdessen in den Tastatureinstellungen der Arbeitsumgebung eine Taste für „ovelle --quick-ask“ fest, wie im README beschrieben.</translation>
+    </message>
+    <message>
+        <source>Not active: %1</source>
+        <translation>Nicht aktiv: %1</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::OffSiteBar</name>
     <message>
         <source>Back to Open WebUI</source>
@@ -238,6 +273,44 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::PortalGlobalKey</name>
+    <message>
+        <source>The desktop refused a session for the key.</source>
+        <translation>Die Arbeitsumgebung hat eine Sitzung für die Taste abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Open Ask Open WebUI</source>
+        <translation>„Open WebUI fragen“ öffnen</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s dialog for the key was cancelled.</source>
+        <translation>Der Dialog der Arbeitsumgebung für die Taste wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The desktop refused the key.</source>
+        <translation>Die Arbeitsumgebung hat die Taste abgelehnt.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::QuickAskKeyPanel</name>
+    <message>
+        <source>Ask From Anywhere</source>
+        <translation>Von überall fragen</translation>
+    </message>
+    <message>
+        <source>A key that opens the Ask Open WebUI window from any program on this desktop, on the screen with the pointer.</source>
+        <translation>Eine Taste, die das Fenster „Open WebUI fragen“ aus jedem Programm dieser Arbeitsumgebung öffnet, auf dem Bildschirm mit dem Mauszeiger.</translation>
+    </message>
+    <message>
+        <source>Open Ask Open WebUI with a key</source>
+        <translation>„Open WebUI fragen“ mit einer Taste öffnen</translation>
+    </message>
+    <message>
+        <source>Key for Ask Open WebUI</source>
+        <translation>Taste für „Open WebUI fragen“</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::QuickAskWindow</name>
     <message>
         <source>Ask Open WebUI</source>
@@ -328,6 +401,14 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Address in use: %1</source>
         <translation>Verwendete Adresse: %1</translation>
+    </message>
+    <message>
+        <source>For example: %1</source>
+        <translation>Zum Beispiel: %1</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
     </message>
 </context>
 <context>
@@ -737,6 +818,17 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     <message>
         <source>You can change the address in Settings → Server.</source>
         <translation>Die Adresse können Sie unter Einstellungen → Server ändern.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::X11GlobalKey</name>
+    <message>
+        <source>There is no X display to hold it on.</source>
+        <translation>Es gibt keine X-Anzeige, auf der sie gelten könnte.</translation>
+    </message>
+    <message>
+        <source>The X server refused the key (error %1).</source>
+        <translation>Der X-Server hat die Taste abgelehnt (Fehler %1).</translation>
     </message>
 </context>
 </TS>

@@ -91,6 +91,41 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::GlobalKey</name>
+    <message>
+        <source>The key is off.</source>
+        <translation>La touche est désactivée.</translation>
+    </message>
+    <message>
+        <source>Asking the desktop for %1…</source>
+        <translation>Demande de %1 à l’environnement de bureau…</translation>
+    </message>
+    <message>
+        <source>Active, but the desktop has not assigned a key yet: choose one in the desktop&apos;s keyboard settings.</source>
+        <translation>Active, mais l’environnement de bureau n’a encore attribué aucune touche&#xa0;: choisissez-en une dans ses paramètres du clavier.</translation>
+    </message>
+    <message>
+        <source>Active: %1 opens Ask Open WebUI from anywhere.</source>
+        <translation>Active&#xa0;: %1 ouvre «&#xa0;Demander à Open WebUI&#xa0;» depuis n’importe où.</translation>
+    </message>
+    <message>
+        <source>Not active: another program already holds %1. Choose another key.</source>
+        <translation>Inactive&#xa0;: un autre programme utilise déjà %1. Choisissez une autre touche.</translation>
+    </message>
+    <message>
+        <source>Not active: %1 cannot be held from anywhere. Choose a key with Ctrl, Alt or Meta, or a function key.</source>
+        <translation>Inactive&#xa0;: %1 ne peut pas servir partout. Choisissez une touche avec Ctrl, Alt ou Méta, ou une touche de fonction.</translation>
+    </message>
+    <message>
+        <source>Not active: no desktop portal here offers global keys. Bind a key to &quot;ovelle --quick-ask&quot; in the desktop&apos;s keyboard settings instead, as the README shows.</source>
+        <translation>Inactive&#xa0;: aucun portail de bureau n’offre ici de touches globales. Associez plutôt une touche à «&#xa0;ovelle --quick-ask&#xa0;» dans les paramètres du clavier de l’environnement de bureau, comme l’explique le README.</translation>
+    </message>
+    <message>
+        <source>Not active: %1</source>
+        <translation>Inactive&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::OffSiteBar</name>
     <message>
         <source>Back to Open WebUI</source>
@@ -238,6 +273,44 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::PortalGlobalKey</name>
+    <message>
+        <source>The desktop refused a session for the key.</source>
+        <translation>L’environnement de bureau a refusé une session pour la touche.</translation>
+    </message>
+    <message>
+        <source>Open Ask Open WebUI</source>
+        <translation>Ouvrir «&#xa0;Demander à Open WebUI&#xa0;»</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s dialog for the key was cancelled.</source>
+        <translation>La boîte de dialogue de l’environnement de bureau pour la touche a été annulée.</translation>
+    </message>
+    <message>
+        <source>The desktop refused the key.</source>
+        <translation>L’environnement de bureau a refusé la touche.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::QuickAskKeyPanel</name>
+    <message>
+        <source>Ask From Anywhere</source>
+        <translation>Demander depuis n’importe où</translation>
+    </message>
+    <message>
+        <source>A key that opens the Ask Open WebUI window from any program on this desktop, on the screen with the pointer.</source>
+        <translation>Une touche qui ouvre la fenêtre «&#xa0;Demander à Open WebUI&#xa0;» depuis n’importe quel programme de ce bureau, sur l’écran où se trouve le pointeur.</translation>
+    </message>
+    <message>
+        <source>Open Ask Open WebUI with a key</source>
+        <translation>Ouvrir «&#xa0;Demander à Open WebUI&#xa0;» avec une touche</translation>
+    </message>
+    <message>
+        <source>Key for Ask Open WebUI</source>
+        <translation>Touche pour «&#xa0;Demander à Open WebUI&#xa0;»</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::QuickAskWindow</name>
     <message>
         <source>Ask Open WebUI</source>
@@ -328,6 +401,14 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Address in use: %1</source>
         <translation>Adresse utilisée&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>For example: %1</source>
+        <translation>Par exemple&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Erreur&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -737,6 +818,17 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     <message>
         <source>You can change the address in Settings → Server.</source>
         <translation>Vous pouvez changer l’adresse dans Paramètres → Serveur.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::X11GlobalKey</name>
+    <message>
+        <source>There is no X display to hold it on.</source>
+        <translation>Il n’y a pas d’écran X sur lequel la réserver.</translation>
+    </message>
+    <message>
+        <source>The X server refused the key (error %1).</source>
+        <translation>Le serveur X a refusé la touche (erreur %1).</translation>
     </message>
 </context>
 </TS>
