@@ -22,7 +22,8 @@ TreeMemory tree_memory(pid_t root) {
             std::string text((std::istreambuf_iterator<char>(stat)),
                              std::istreambuf_iterator<char>());
             const auto close = text.rfind(')');
-            if (close == std::string::npos) continue;
+            // A process that ends while it is read leaves a cut-off line.
+            if (close == std::string::npos || close + 2 > text.size()) continue;
             std::istringstream fields(text.substr(close + 2));
             std::string state;
             pid_t parent = 0;
