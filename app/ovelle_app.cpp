@@ -14,6 +14,7 @@
 #include "app/single_instance.h"
 #include "app/storage/paths.h"
 #include "app/web/page_accessibility.h"
+#include "app/web/spell_check.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/update_check.h"
 
@@ -69,6 +70,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         application.setOrganizationName(ORGANIZATION_NAME);
         QGuiApplication::setDesktopFileName(APP_ID);
         set_install_root(QCoreApplication::applicationDirPath());
+        point_engine_at_dictionaries(paths().ROOT);
 
         SingleInstance instance(paths().ROOT);
         if (const auto claim = instance.claim(request); claim != SingleInstance::Claim::first)

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 #include "app/window/settings/server_panel.h"
+#include "app/window/settings/spell_check_panel.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
 
@@ -94,6 +96,8 @@ private slots:
             page->server_panel->default_button,
             page->theme_combo,
             page->start_at_login,
+            page->spell_check_panel->spell_check_switch,
+            page->spell_check_panel->languages,
             page->session_toggle,
             page->clear_browser_data_button,
             page->reset_data_button,

@@ -67,12 +67,16 @@ private slots:
         window = open_window();
         QWidget* page = window->settings_page;
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
-        QStringList titles;
-        for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
-        QCOMPARE(titles, (QStringList{"Server", "Theme", "Start At Login", "Browser Session",
-                                      "Reset To Default", "Software Update",
-                                      "Ovelle Website & Documentation"}));
+        // The panels' titles from the top of the page down.
         auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
+        QStringList titles;
+        QLayout* panels = scroll->widget()->layout();
+        for (int i = 0; i < panels->count(); ++i)
+            if (QWidget* panel = panels->itemAt(i)->widget())
+                titles << panel->findChild<QLabel*>("SettingsSectionTitle")->text();
+        QCOMPARE(titles, (QStringList{"Server", "Theme", "Start At Login", "Spell Check",
+                                      "Browser Session", "Reset To Default", "Software Update",
+                                      "Ovelle Website & Documentation"}));
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));
         QCOMPARE(page->findChild<QPushButton*>("BackButton")->text(), QStringLiteral("Back"));

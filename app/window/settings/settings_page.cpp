@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +18,7 @@
 #include "app/storage/paths.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/settings/server_panel.h"
+#include "app/window/settings/spell_check_panel.h"
 
 namespace ovelle {
 namespace {
@@ -244,8 +246,18 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
                       reset_panel, update_panel, project_card})
         content_layout->addWidget(p);
     content_layout->addStretch();
+    panels_ = content_layout;
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
+}
+
+void SettingsPage::add_spell_check_panel(SpellCheckPanel* panel) {
+    spell_check_panel = panel;
+    panel->setParent(panels_->parentWidget());
+    panels_->insertWidget(panels_->indexOf(start_at_login->parentWidget()) + 1, panel);
+    QWidget::setTabOrder(start_at_login, panel->spell_check_switch);
+    QWidget::setTabOrder(panel->spell_check_switch, panel->languages);
+    QWidget::setTabOrder(panel->languages, session_toggle);
 }
 
 void SettingsPage::show_start_at_login(bool on) {

@@ -15,11 +15,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace ovelle {
 
 class ServerAddress;
 class ServerPanel;
+class SpellCheckPanel;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
@@ -46,6 +48,11 @@ public:
 
     // While a data action runs, the page's buttons take no clicks.
     void set_actions_enabled(bool enabled);
+
+    // The Spell Check panel, made by the window (it follows the window's spell check): after
+    // Start At Login, on the page and in the Tab order.
+    void add_spell_check_panel(SpellCheckPanel* panel);
+    SpellCheckPanel* spell_check_panel = nullptr;
 
     ServerPanel* server_panel = nullptr;
     QComboBox* theme_combo = nullptr;
@@ -75,6 +82,9 @@ signals:
     void install_clicked();
     void project_clicked();
     void back_clicked();
+
+private:
+    QVBoxLayout* panels_ = nullptr;
 };
 
 }  // namespace ovelle
