@@ -289,6 +289,7 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
     const QScopedValueRollback rebuilding(rebuilding_, true);
     ensure_private_browser();
     PdfPrintJob::finish_under(private_browser_);
+    DevToolsWindow::close_under(private_browser_);  // the persistent view's go with it
     private_browser_->stop();
     _destroy_persistent_browser();
     ResetOutcome outcome;

@@ -215,7 +215,8 @@ private slots:
     }
 
     // F12, Ctrl+Shift+I and Inspect in the menu open the page's tools in a window of their
-    // own, for the view and for a popup; Clear and Exit leave nothing of them.
+    // own, for the view and for a popup; Clear (of the persistent session), Reset (of the
+    // other) and Exit leave nothing of them.
     void developer_tools_data() { add_session_rows(); }
     void developer_tools() {
         QFETCH(bool, persistent);
@@ -262,10 +263,17 @@ private slots:
             boxes->then(MessageBoxAnswerer::press("Clear Data"));
             window->clear_browser_profile_data();
             QTRY_VERIFY(!tools && !popup_tools && !popup);
-            view = window->active_browser();
-            QVERIFY(press_keys({"F12"}, winid(window.get())));
-            QTRY_VERIFY_WITH_TIMEOUT(shows_tools(view), 15000);
+        } else {
+            QPointer<ovelle::DevToolsWindow> tools = tools_of(view);
+            boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+            window->reset_all_data();
+            QTRY_VERIFY(!tools && !popup_tools);
         }
+        // The view shown after the action has tools of its own.
+        view = window->active_browser();
+        window->activateWindow();
+        QVERIFY(press_keys({"F12"}, winid(window.get())));
+        QTRY_VERIFY_WITH_TIMEOUT(shows_tools(view), 15000);
         close_window(window);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!qobject_cast<ovelle::DevToolsWindow*>(w), qPrintable(w->objectName()));
