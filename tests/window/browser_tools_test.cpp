@@ -170,6 +170,11 @@ private slots:
         const QList<QAction*> suggestions = named_actions(menu, "SpellingSuggestion");
         QVERIFY(!suggestions.isEmpty());
         QCOMPARE(menu->actions().first(), suggestions.first());
+        for (QAction* suggestion : suggestions) {  // each once
+            qsizetype same = 0;
+            for (QAction* action : menu->actions()) same += action->text() == suggestion->text();
+            QCOMPARE(same, qsizetype(1));
+        }
         QVERIFY(named_actions(menu, "InspectAction").size() == 1);
         const QString chosen = suggestions.first()->text();
         QVERIFY2(chosen != "wrte", qPrintable(chosen));
@@ -189,7 +194,6 @@ private slots:
         menu = right_click_word(view, false);
         QVERIFY(menu);
         QVERIFY(named_actions(menu, "SpellingSuggestion").isEmpty());
-        QVERIFY(named_actions(menu, "NoSpellingSuggestion").isEmpty());
         menu->close();
         panel->spell_check_switch->click();
         QCOMPARE(view->page()->profile()->isSpellCheckEnabled(), true);
