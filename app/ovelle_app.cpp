@@ -16,6 +16,7 @@
 #include "app/storage/paths.h"
 #include "app/translations.h"
 #include "app/web/page_accessibility.h"
+#include "app/web/spell_check.h"
 #include "app/window/ovelle_window.h"
 #include "app/window/update_check.h"
 
@@ -76,6 +77,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         QGuiApplication::setDesktopFileName(APP_ID);
         set_install_root(QCoreApplication::applicationDirPath());
         install_translations(&application);
+        point_engine_at_dictionaries(paths().ROOT);
 
         SingleInstance instance(paths().ROOT);
         if (const auto claim = instance.claim(request); claim != SingleInstance::Claim::first)

@@ -1,5 +1,7 @@
 #include "app/web/browser_view.h"
 
+#include "app/web/dev_tools.h"
+#include "app/web/page_menu.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_page.h"
 #include "app/web/wheel_zoom.h"
@@ -14,9 +16,11 @@ BrowserView::BrowserView(QWebEngineProfile* profile, const ServerAddress& addres
     // The waiter follows the page's loads, so it comes after the page is in place.
     new ServerWaiter(this, address);
     new ZoomWheelFilter(this, [this](int direction) { emit zoom_step_requested(direction); });
+    use_page_menu(this);
 }
 
 BrowserView::~BrowserView() {
+    delete DevToolsWindow::of(this);  // the tools' page before the page they inspect
     delete page_;
 }
 

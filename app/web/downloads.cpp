@@ -88,6 +88,10 @@ DownloadKeeper::~DownloadKeeper() {
     end_quietly();
 }
 
+TrayNotices* DownloadKeeper::notices() const {
+    return notices_;
+}
+
 DownloadKeeper* DownloadKeeper::of(QWebEngineProfile* profile) {
     return profile ? profile->findChild<DownloadKeeper*>(QStringLiteral("DownloadKeeper"),
                                                          Qt::FindDirectChildrenOnly)

@@ -47,6 +47,9 @@ public:
     // profile goes, which would otherwise report each one as failed.
     void end_quietly();
 
+    // Where the profile's window tells the user of finished files (prints to PDF too).
+    TrayNotices* notices() const;
+
 private:
     void _requested(QWebEngineDownloadRequest* download);
     void _watch(QWebEngineDownloadRequest* download);

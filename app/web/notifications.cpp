@@ -1,6 +1,7 @@
 #include "app/web/notifications.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QWebEngineNotification>
 #include <QWidget>
@@ -30,12 +31,19 @@ void TrayNotices::_want_tray() {
     if (!tray_ && want_tray_) want_tray_();
 }
 
-void TrayNotices::tell(const QString& title, const QString& text, std::function<void()> on_click) {
+void TrayNotices::tell(const QString& title, const QString& text, std::function<void()> on_click,
+                       const QString& action) {
     _want_tray();
     if (!tray_available()) {
         auto* box =
             new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, window_);
         box->setWindowModality(Qt::NonModal);
+        if (on_click && !action.isEmpty()) {
+            // Enter keeps meaning OK: the box came by itself, not from the user's request.
+            QPushButton* button = box->addButton(action, QMessageBox::ActionRole);
+            connect(button, &QPushButton::clicked, box, std::move(on_click));
+            box->setDefaultButton(QMessageBox::Ok);
+        }
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
         return;

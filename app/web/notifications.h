@@ -29,8 +29,10 @@ public:
     bool tray_available() const;
 
     // A message on the tray icon; `on_click` runs when the user clicks it. Without a tray
-    // host a non-modal information box says the same.
-    void tell(const QString& title, const QString& text, std::function<void()> on_click = {});
+    // host a non-modal information box says the same, with a button `action` for `on_click`
+    // when it is named.
+    void tell(const QString& title, const QString& text, std::function<void()> on_click = {},
+              const QString& action = {});
 
     // A page's notification as the tray icon's message (Qt shows its texts as plain text);
     // clicking it shows the window and tells the page. `owner`, the page's profile, keeps it.

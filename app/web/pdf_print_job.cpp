@@ -2,26 +2,51 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "app/storage/atomic_file.h"
+#include "app/web/downloads.h"
+#include "app/web/notifications.h"
 
 namespace ovelle {
+
+QString default_pdf_path(const QString& title, const QUrl& url) {
+    // Without a title of its own the engine gives the page's address as its title.
+    const bool titled = !title.isEmpty() && title != url.toString();
+    QString name = safe_download_name(titled ? title : url.host());
+    if (name == QLatin1String("download")) name = QStringLiteral("page");
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
+    QString folder = QDir::homePath();
+    for (const auto location :
+         {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+        const QString candidate = QStandardPaths::writableLocation(location);
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
+    }
+    return QDir(folder).filePath(unique_download_name(folder, name));
+}
 
 bool prints_to_pdf_file(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
-PdfPrintJob::PdfPrintJob(QWebEnginePage* page, const QPrinter& printer)
+PdfPrintJob::PdfPrintJob(QWebEnginePage* page, const QPrinter& printer, TrayNotices* notices)
     : QObject(page),
       page_(page),
       path_(QFileInfo(printer.outputFileName()).absoluteFilePath()),
       layout_(printer.pageLayout()),
-      ranges_(printer.pageRanges()) {
+      ranges_(printer.pageRanges()),
+      notices_(notices) {
     if (QWebEngineView* view = QWebEngineView::forPage(page)) window_ = view->window();
     give_up_.setSingleShot(true);
     connect(&give_up_, &QTimer::timeout, this, [this] {
@@ -76,6 +101,13 @@ void PdfPrintJob::_end(const std::optional<QString>& failure) {
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
+    }
+    if (!failure && notices_) {
+        const QString folder = QFileInfo(path_).absolutePath();
+        notices_->tell(
+            tr("PDF Saved"), tr("Saved %1").arg(path_),
+            [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+            tr("Show in Folder"));
     }
     emit ended();
     deleteLater();

@@ -13,10 +13,18 @@
 
 class QByteArray;
 class QPrinter;
+class QUrl;
 class QWebEnginePage;
 class QWidget;
 
 namespace ovelle {
+
+class TrayNotices;
+
+// Where the print dialog offers to write a page's PDF: the page's title made safe as a file
+// name (the host when the page has no title), in the user's documents folder, or downloads,
+// or home, whichever exists first, without overwriting a file there.
+QString default_pdf_path(const QString& title, const QUrl& url);
 
 // True when the print dialog's choice is a PDF file (Qt's "Print to File (PDF)") rather than
 // a printer.
@@ -34,7 +42,8 @@ class PdfPrintJob : public QObject {
     Q_OBJECT
 
 public:
-    PdfPrintJob(QWebEnginePage* page, const QPrinter& printer);
+    // A written file is told through `notices`, when there are any.
+    PdfPrintJob(QWebEnginePage* page, const QPrinter& printer, TrayNotices* notices = nullptr);
 
     // Asks the engine for the PDF. The engine never answers for a page without a renderer,
     // nor for one whose renderer ends meanwhile: those end the job at once as failures.
@@ -68,7 +77,8 @@ private:
     QString path_;
     QPageLayout layout_;
     QPageRanges ranges_;
-    QPointer<QWidget> window_;  // where a failure is told
+    QPointer<QWidget> window_;       // where a failure is told
+    QPointer<TrayNotices> notices_;  // where a written file is told
     QTimer give_up_;
     bool running_ = false;
 };

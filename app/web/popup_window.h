@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QShowEvent;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -26,10 +27,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void _centre_over_opener();
+
     QWebEngineView* view_;
     WebPage* page_;
+    bool placed_ = false;
 };
 
 }  // namespace ovelle

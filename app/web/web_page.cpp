@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "app/web/downloads.h"
 #include "app/web/gesture_budget.h"
 #include "app/web/link_clicks.h"
 #include "app/web/page_fullscreen.h"
@@ -85,6 +86,10 @@ void WebPage::triggerAction(WebAction action, bool checked) {
     QWebEnginePage::triggerAction(action, checked);
 }
 
+void WebPage::print() {
+    _print_requested();
+}
+
 void WebPage::_hand_out(const QUrl& url) {
     if (goes_to_desktop_browser(url) && gestures_->take()) open_in_desktop_browser(url);
 }
@@ -128,6 +133,8 @@ void WebPage::_print_requested() {
     if (!view || view->property(PRINTING).toBool()) return;  // one print at a time
     view->setProperty(PRINTING, true);
     auto* job = new PrintJob;
+    // Qt's dialog would offer ~/print.pdf for every page.
+    job->printer.setOutputFileName(default_pdf_path(title(), url()));
     connect(view, &QObject::destroyed, job, [job] {
         if (!job->printing) job->deleteLater();
     });
@@ -142,7 +149,8 @@ void WebPage::_print_requested() {
         if (prints_to_pdf_file(job->printer)) {
             // The view's own print makes a picture of each page; the engine's PDF keeps the
             // text, which can then be selected and searched.
-            auto* pdf = new PdfPrintJob(this, job->printer);
+            DownloadKeeper* keeper = DownloadKeeper::of(profile());
+            auto* pdf = new PdfPrintJob(this, job->printer, keeper ? keeper->notices() : nullptr);
             connect(pdf, &PdfPrintJob::ended, view, [view] { view->setProperty(PRINTING, false); });
             pdf->start();
             job->deleteLater();

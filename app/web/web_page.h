@@ -32,6 +32,10 @@ public:
     // a page stops then, and the print ends by itself.
     void triggerAction(WebAction action, bool checked = false) override;
 
+    // Ctrl+P: the print dialog, as for the page's own window.print(); its PDF is named after
+    // the page's title.
+    void print();
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
 

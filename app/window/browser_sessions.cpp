@@ -22,10 +22,12 @@
 #include "app/storage/zoom_setting.h"
 #include "app/web/browser_view.h"
 #include "app/web/default_profile_folder.h"
+#include "app/web/dev_tools.h"
 #include "app/web/downloads.h"
 #include "app/web/pdf_print_job.h"
 #include "app/web/popup_window.h"
 #include "app/web/profile_policy.h"
+#include "app/web/spell_check.h"
 #include "app/web/waiting_page.h"
 
 namespace ovelle {
@@ -82,7 +84,12 @@ bool is_address(const QUrl& url) {
 
 BrowserSessions::BrowserSessions(SettingsStore& store, const ServerAddress& address,
                                  QWidget* window, TrayNotices* notices, QWidget* browser_page)
-    : QObject(window), store_(store), address_(address), window_(window), notices_(notices) {
+    : QObject(window),
+      store_(store),
+      address_(address),
+      window_(window),
+      notices_(notices),
+      spell_check_(new SpellCheck(store, this)) {
     zoom_factor_ = stored_zoom_factor(store_.mapping());
     connect(&store_, &SettingsStore::changed, this, &BrowserSessions::_setting_changed);
     connect(&address_, &ServerAddress::changed, this, &BrowserSessions::_address_changed);
@@ -145,6 +152,7 @@ QWebEngineProfile* BrowserSessions::_create_private_profile() {
 
 void BrowserSessions::_configure_profile(QWebEngineProfile* profile) {
     configure_web_profile(profile, window_, notices_, address_);
+    spell_check_->attach(profile);
 }
 
 BrowserView* BrowserSessions::_make_view(QWebEngineProfile* profile, const QString& object_name) {
@@ -204,8 +212,9 @@ void BrowserSessions::stop() {
         if (!view) continue;
         PdfPrintJob::finish_under(view);  // the engine crashes on a stop while it prints
         view->stop();
-        // The views' popups go with Exit too.
+        // The views' popups and developer tools go with Exit too.
         for (PopupWindow* popup : view->findChildren<PopupWindow*>()) popup->close();
+        DevToolsWindow::close_under(view);
     }
 }
 
@@ -280,6 +289,7 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
     const QScopedValueRollback rebuilding(rebuilding_, true);
     ensure_private_browser();
     PdfPrintJob::finish_under(private_browser_);
+    DevToolsWindow::close_under(private_browser_);  // the persistent view's go with it
     private_browser_->stop();
     _destroy_persistent_browser();
     ResetOutcome outcome;

@@ -18,6 +18,7 @@ namespace ovelle {
 class BrowserView;
 class ServerAddress;
 class SettingsStore;
+class SpellCheck;
 class TrayNotices;
 
 class BrowserSessions : public QObject {
@@ -44,6 +45,8 @@ public:
     BrowserView* private_browser() const { return private_browser_; }
     // The view the stack shows.
     QWebEngineView* active_browser() const;
+    // Spell check in every profile made here.
+    SpellCheck* spell_check() const { return spell_check_; }
 
     // The session the window runs: persistent when the setting says so and its profile exists.
     bool persistent_in_force() const;
@@ -103,6 +106,7 @@ private:
     const ServerAddress& address_;
     QWidget* window_;
     TrayNotices* notices_;
+    SpellCheck* spell_check_;
     QStackedWidget* browser_stack_ = nullptr;
     QWebEngineProfile* persistent_profile_ = nullptr;
     QWebEngineProfile* private_profile_ = nullptr;

@@ -23,6 +23,16 @@ bool is_off_site(const QUrl& url, const ServerAddress& address) {
 
 }  // namespace
 
+QString off_site_name(const QUrl& url) {
+    QString host = url.host();
+    const int port = url.port();
+    const QString scheme = url.scheme().toLower();
+    const int default_port = scheme == QLatin1String("https") ? 443 : 80;
+    if (port < 0 || port == default_port) return host;
+    if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
+    return host + QLatin1Char(':') + QString::number(port);
+}
+
 OffSiteBar::OffSiteBar(BrowserSessions* sessions, const ServerAddress& address,
                        QWidget* browser_page)
     : QFrame(browser_page), sessions_(sessions), address_(address) {
@@ -67,7 +77,7 @@ void OffSiteBar::_update() {
         hide();
         return;
     }
-    text->setText(tr("You are on %1, outside Open WebUI.").arg(url.host()));
+    text->setText(tr("You are on %1, outside Open WebUI.").arg(off_site_name(url)));
     show();
 }
 

@@ -4,15 +4,21 @@
 
 #include <QFrame>
 #include <QMetaObject>
+#include <QString>
 
 class QLabel;
 class QPushButton;
+class QUrl;
 class QWebEngineView;
 
 namespace ovelle {
 
 class BrowserSessions;
 class ServerAddress;
+
+// How the bar names the site at `url`: its host, with the port when it is not the scheme's
+// default, so that another server on the web UI's own host reads as such.
+QString off_site_name(const QUrl& url);
 
 class OffSiteBar : public QFrame {
     Q_OBJECT

@@ -20,6 +20,7 @@
 #include "app/storage/paths.h"
 #include "app/storage/settings_file.h"
 #include "app/web/notifications.h"
+#include "app/web/spell_check.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_actions.h"
@@ -30,6 +31,7 @@
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/settings_page.h"
+#include "app/window/settings/spell_check_panel.h"
 #include "app/window/settings_messages.h"
 #include "app/window/tray_presence.h"
 
@@ -121,6 +123,7 @@ void OvelleWindow::_finish_construction() {
     _ensure_settings_page();
     sessions_->ensure_private_browser();
     _ensure_find_bar();
+    sessions_->spell_check()->start();  // dictionaries load once the first page is there
 }
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {
@@ -146,6 +149,7 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     _show_quick_ask_key_state();
     connect(settings_page->server_panel, &ServerPanel::address_chosen, this,
             &OvelleWindow::_use_server_address);
+    settings_page->add_spell_check_panel(new SpellCheckPanel(*sessions_->spell_check()));
     themes_.set_selector(settings_page);
     _update_session_controls();
     pages->addWidget(settings_page);

@@ -95,6 +95,10 @@ public:
     void zoom_in();
     void zoom_out();
     void zoom_reset();
+    // F12, Ctrl+Shift+I: the developer tools of the page shown.
+    void open_dev_tools();
+    // Ctrl+P: the print dialog for the page shown.
+    void print_page();
 
     // A start's request, the quick-ask window and the start at login.
     void carry_out(const ovelle::LaunchRequest& request);

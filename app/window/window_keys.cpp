@@ -7,6 +7,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/web/dev_tools.h"
+#include "app/web/web_page.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/find_bar.h"
 #include "app/window/keyboard_reach.h"
@@ -53,6 +55,9 @@ void OvelleWindow::_setup_window_keys() {
     keys({QKeySequence(Qt::CTRL | Qt::Key_Comma)}, &OvelleWindow::open_settings);
     keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, &OvelleWindow::exit_application);
     keys({QKeySequence(Qt::Key_F11)}, &OvelleWindow::toggle_full_screen);
+    keys({QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
+         &OvelleWindow::open_dev_tools);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_P)}, &OvelleWindow::print_page);
 
     // Escape means Back only while the settings page is in front, wherever the focus is (on
     // the nav bar too); elsewhere the page or the find bar gets the key, and an open list or
@@ -86,6 +91,15 @@ void OvelleWindow::go_forward() {
 void OvelleWindow::open_find_bar() {
     open_webui();  // the bar belongs to the browser page
     _ensure_find_bar()->open();
+}
+
+void OvelleWindow::open_dev_tools() {
+    if (pages->currentWidget() == browser_page) DevToolsWindow::open_for(active_browser());
+}
+
+void OvelleWindow::print_page() {
+    if (pages->currentWidget() != browser_page) return;
+    if (auto* page = qobject_cast<WebPage*>(active_browser()->page())) page->print();
 }
 
 void OvelleWindow::toggle_full_screen() {

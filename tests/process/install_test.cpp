@@ -152,6 +152,8 @@ TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPage
          {QStringLiteral("lib/ovelle/ovelle"), QStringLiteral("lib/ovelle/ovelle-update-check"),
           QStringLiteral("lib/ovelle/assets/css/default.qss"),
           QStringLiteral("lib/ovelle/assets/images/app_icon.png"),
+          // hunspell-en-us, converted at build time (scripts/packages-run.txt)
+          QStringLiteral("lib/ovelle/qtwebengine_dictionaries/en-US.bdic"),
           "share/metainfo/" + APP_ID + ".metainfo.xml", QStringLiteral("share/man/man1/ovelle.1"),
           QStringLiteral("share/man/man1/ovelle-update-check.1"),
           QStringLiteral("share/doc/ovelle/LICENSE")})
@@ -343,6 +345,7 @@ TEST_F(Install, ArchiveHoldsNoDataAndUnpacksIntoDotLocal) {
     ASSERT_EQ(unpack.exit_status, 0) << unpack.err;
     EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/ovelle").isExecutable());
     EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/assets/css/default.qss").isFile());
+    EXPECT_TRUE(QFileInfo(prefix + "/lib/ovelle/qtwebengine_dictionaries/en-US.bdic").isFile());
     expect_program_link(prefix, "ovelle");
     expect_program_link(prefix, "ovelle-update-check");
     expect_release_version(prefix);

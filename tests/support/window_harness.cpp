@@ -13,6 +13,7 @@
 
 #include "app/renderer_probe.h"
 #include "app/translations.h"
+#include "app/web/spell_check.h"
 
 namespace testing_support {
 
@@ -29,6 +30,9 @@ TestApplication::TestApplication(int& argc, char** argv) {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // The build's dictionaries, as the program points the engine at ROOT's; the throwaway
+    // roots hold none.
+    ovelle::point_engine_at_dictionaries(QStringLiteral(OVELLE_BUILD_ROOT));
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app_ = std::make_unique<QApplication>(argc, argv);
     ovelle::apply_renderer_choice();  // the mode the program itself would pick on this machine

@@ -9,6 +9,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -17,6 +18,7 @@
 
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
+#include "app/window/settings/spell_check_panel.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
 
@@ -100,6 +102,8 @@ private slots:
             page->start_at_login,
             page->quick_ask_key_panel->enabled_switch,
             page->quick_ask_key_panel->key_edit,
+            page->spell_check_panel->spell_check_switch,
+            page->spell_check_panel->languages,
             page->session_toggle,
             page->clear_browser_data_button,
             page->reset_data_button,

@@ -2,19 +2,22 @@
 // showing the stand-in web UI, the settings page as Settings opens it, the settings page with
 // the session toggle focused ("-focus"), with a refused server address and a ticked box
 // ("-error-and-tick"), with the theme list open ("-theme-list"), a confirmation ("-message"),
-// the print dialog ("-print"), the find bar, the waiting page
-// with its offer of an Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray
-// menu; and the settings page in German in the default theme. Run through scripts/screenshots.
+// the print dialog ("-print"), the find bar, the waiting page with its offer of an Open WebUI
+// found on port 3000, the "Ask Open WebUI" window, the tray menu and the page's menu with
+// spelling suggestions ("-spelling"); and the settings page in German in the default theme.
+// Run through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 #include "app/translations.h"
@@ -22,8 +25,61 @@
 #include "app/window/find_bar.h"
 #include "app/window/settings/server_panel.h"
 #include "support/window_harness.h"
+#include "support/x_input.h"
 
 using namespace testing_support;
+
+namespace {
+
+// clang-format off
+const char* WRITING_PAGE = R"html(<!doctype html><html><head><meta charset='utf-8'>
+<title>Writing</title><style>body { margin: 40px; font: 18px sans-serif; }
+textarea { width: 640px; height: 160px; font: 22px sans-serif; padding: 10px; }</style></head>
+<body><textarea id='text' spellcheck='true'>Summarise this articel in three sentences.</textarea>
+</body></html>)html";
+// clang-format on
+
+// The window with the page's right-click menu on the misspelt word drawn where it opened: a
+// grab of the window leaves out the menus, which are windows of their own.
+QImage spelling_menu_shot(ovelle::OvelleWindow& window) {
+    QWebEngineView* view = window.active_browser();
+    run_js(view->page(), "document.getElementById('text').focus(); true");
+    const QVariantList corner = run_js(view->page(),
+                                       "(() => { const b = document.getElementById('text')"
+                                       ".getBoundingClientRect(); return [b.left, b.top]; })()")
+                                    .toList();
+    if (corner.size() != 2) return {};
+    // "articel" starts after "Summarise this " in the 22px text.
+    const QPoint at =
+        view->mapToGlobal(QPoint(int(corner[0].toDouble()) + 205, int(corner[1].toDouble()) + 24));
+    QMenu* menu = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            if ((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))) {
+                menu->close();
+                QTest::qWait(50);
+            }
+            if (!click_on_screen(at.x(), at.y(), 3)) return false;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+                    },
+                    5000))
+                return false;
+            return menu->findChild<QAction*>("SpellingSuggestion") != nullptr;
+        },
+        20000);
+    if (!shown || !menu) return {};
+    QTest::qWait(300);
+    QImage shot = window.grab().toImage();
+    QPainter painter(&shot);
+    painter.drawPixmap(window.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+    painter.end();
+    menu->close();
+    return shot;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -121,6 +177,18 @@ int main(int argc, char** argv) {
         QTest::qWait(500);
         window->grab().save(out + "/" + stem + "-find.png");
         window->find_bar->close_bar();
+
+        webui.set_page("writing.html", WRITING_PAGE);
+        QSignalSpy written(window->active_browser(), &QWebEngineView::loadFinished);
+        window->active_browser()->setUrl(
+            QUrl(QString::fromStdString(webui.url("/t/writing.html"))));
+        if (!written.wait(15000)) return 1;
+        const QImage spelling = spelling_menu_shot(*window);
+        if (spelling.isNull()) return 1;
+        spelling.save(out + "/" + stem + "-spelling.png");
+        QSignalSpy back(window->active_browser(), &QWebEngineView::loadFinished);
+        window->active_browser()->setUrl(QUrl(ovelle::WEBUI_URL));
+        if (!back.wait(15000)) return 1;
 
         webui.stop();
         window->refresh_page();

@@ -72,11 +72,16 @@ private slots:
         window = open_window();
         QWidget* page = window->settings_page;
         QCOMPARE(page->objectName(), QStringLiteral("SettingsPage"));
+        // The panels' titles from the top of the page down.
+        auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QStringList titles;
-        for (auto* l : page->findChildren<QLabel*>("SettingsSectionTitle")) titles << l->text();
+        QLayout* panels = scroll->widget()->layout();
+        for (int i = 0; i < panels->count(); ++i)
+            if (QWidget* panel = panels->itemAt(i)->widget())
+                titles << panel->findChild<QLabel*>("SettingsSectionTitle")->text();
         QCOMPARE(titles, (QStringList{"Server", "Theme", "Start At Login", "Ask From Anywhere",
-                                      "Browser Session", "Reset To Default", "Software Update",
-                                      "Ovelle Website & Documentation"}));
+                                      "Spell Check", "Browser Session", "Reset To Default",
+                                      "Software Update", "Ovelle Website & Documentation"}));
         ovelle::QuickAskKeyPanel* key_panel = window->settings_page->quick_ask_key_panel;
         QCOMPARE(key_panel->enabled_switch->text(),
                  QStringLiteral("Open Ask Open WebUI with a key"));
@@ -86,7 +91,6 @@ private slots:
         QCOMPARE(key_panel->key_edit->keySequence(),
                  QKeySequence(QStringLiteral("Ctrl+Alt+Space")));
         QCOMPARE(key_panel->status->text(), QStringLiteral("The key is off."));
-        auto* scroll = page->findChild<QScrollArea*>("SettingsScrollArea");
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("SettingsContent"));
         QCOMPARE(page->findChild<QPushButton*>("BackButton")->text(), QStringLiteral("Back"));

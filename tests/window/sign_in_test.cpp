@@ -114,7 +114,8 @@ private slots:
         if (popup) {
             QPointer<ovelle::PopupWindow> shown;
             QTRY_VERIFY_WITH_TIMEOUT(shown = view->findChild<ovelle::PopupWindow*>(), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(shown->windowTitle(), provider("/popup"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(shown->windowTitle(), QStringLiteral("Provider popup"),
+                                      10000);
             QVERIFY(shown->isVisible());
             QTRY_VERIFY_WITH_TIMEOUT(!shown, 10000);  // window.close() closed it
         }
@@ -131,15 +132,26 @@ private slots:
         QVERIFY(!signed_in(loads));
     }
 
+    // Another host, and another server on the web UI's own host: the port tells them apart.
+    void the_bar_names_the_other_site_and_leads_back_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("another host") << "localhost";
+        QTest::newRow("the web UI's host, another port") << "127.0.0.1";
+    }
     void the_bar_names_the_other_site_and_leads_back() {
+        QFETCH(QString, host);
         QWebEngineView* view = open_page("<!doctype html><title>Sign in</title>");
         ovelle::OffSiteBar* bar = window->off_site_bar;
         QVERIFY(!bar->isVisible());
-        run_js(view->page(), "location.href = '" + provider("/elsewhere") + "'; true");
+        QUrl elsewhere(provider("/elsewhere"));
+        elsewhere.setHost(host);
+        run_js(view->page(), "location.href = '" + elsewhere.toString() + "'; true");
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
-        QCOMPARE(bar->text->text(), QStringLiteral("You are on localhost, outside Open WebUI."));
+        QCOMPARE(bar->text->text(), QStringLiteral("You are on %1:%2, outside Open WebUI.")
+                                        .arg(host)
+                                        .arg(elsewhere.port()));
         QTest::mouseClick(bar->browser_button, Qt::LeftButton);
-        QCOMPARE(catcher_.opened, QList<QUrl>{QUrl(provider("/elsewhere"))});
+        QCOMPARE(catcher_.opened, QList<QUrl>{elsewhere});
         QVERIFY(bar->isVisible());
         // Back by keyboard: Return on the focused button, as the X server sends it.
         window->activateWindow();

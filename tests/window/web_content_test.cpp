@@ -751,7 +751,7 @@ setTimeout(() => { ON_LOAD }, 300);
             view = open_work_page();
             click(view, "#open_letter");
             QTRY_VERIFY_WITH_TIMEOUT(popup = view->findChild<ovelle::PopupWindow*>(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(popup->windowTitle().endsWith("/t/letter.html"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Letter"), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(
                 js_text(popup->view(), "document.body ? document.body.innerText : ''"),
                 LETTER_LINES.join("\n\n"), 10000);

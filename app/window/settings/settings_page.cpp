@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequenceEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,6 +21,7 @@
 #include "app/window/keyboard_reach.h"
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_panel.h"
+#include "app/window/settings/spell_check_panel.h"
 
 namespace ovelle {
 namespace {
@@ -249,8 +252,18 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
                       update_panel, project_card})
         content_layout->addWidget(p);
     content_layout->addStretch();
+    panels_ = content_layout;
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
+}
+
+void SettingsPage::add_spell_check_panel(SpellCheckPanel* panel) {
+    spell_check_panel = panel;
+    panel->setParent(panels_->parentWidget());
+    panels_->insertWidget(panels_->indexOf(quick_ask_key_panel) + 1, panel);
+    QWidget::setTabOrder(quick_ask_key_panel->key_edit, panel->spell_check_switch);
+    QWidget::setTabOrder(panel->spell_check_switch, panel->languages);
+    QWidget::setTabOrder(panel->languages, session_toggle);
 }
 
 void SettingsPage::show_start_at_login(bool on) {

@@ -16,12 +16,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace ovelle {
 
 class ServerAddress;
 class QuickAskKeyPanel;
 class ServerPanel;
+class SpellCheckPanel;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
@@ -48,6 +50,11 @@ public:
 
     // While a data action runs, the page's buttons take no clicks.
     void set_actions_enabled(bool enabled);
+
+    // The Spell Check panel, made by the window (it follows the window's spell check): after
+    // Start At Login, on the page and in the Tab order.
+    void add_spell_check_panel(SpellCheckPanel* panel);
+    SpellCheckPanel* spell_check_panel = nullptr;
 
     ServerPanel* server_panel = nullptr;
     QuickAskKeyPanel* quick_ask_key_panel = nullptr;  // next to the start at login
@@ -81,6 +88,7 @@ signals:
 
 private:
     HeldFocus update_focus_;  // Check For Updates is disabled while it checks
+    QVBoxLayout* panels_ = nullptr;
 };
 
 }  // namespace ovelle

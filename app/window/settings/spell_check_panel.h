@@ -1,0 +1,36 @@
+// The settings page's Spell Check panel: the switch and the languages, among the dictionaries
+// installed with Ovelle.
+#pragma once
+
+#include <QFrame>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+namespace ovelle {
+
+class SpellCheck;
+
+class SpellCheckPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    // `spell_check` must outlive the panel.
+    explicit SpellCheckPanel(SpellCheck& spell_check, QWidget* parent = nullptr);
+
+    QCheckBox* spell_check_switch = nullptr;
+    QListWidget* languages = nullptr;
+    QLabel* no_dictionaries = nullptr;
+
+private:
+    // Shows what the settings hold, without signals.
+    void _show_state();
+    void _switch_clicked(bool on);
+    void _language_changed(QListWidgetItem* item);
+
+    SpellCheck& spell_check_;
+};
+
+}  // namespace ovelle
