@@ -25,6 +25,13 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::DevToolsWindow</name>
+    <message>
+        <source>Developer Tools - %1</source>
+        <translation>Entwicklerwerkzeuge – %1</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DownloadKeeper</name>
     <message>
         <source>Download Failed</source>
@@ -231,6 +238,18 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Ovelle could not wait any longer for %1 to be written.</source>
         <translation>Ovelle konnte nicht länger warten, bis %1 geschrieben war.</translation>
+    </message>
+    <message>
+        <source>PDF Saved</source>
+        <translation>PDF gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
     </message>
 </context>
 <context>
@@ -744,6 +763,29 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     <message>
         <source>Ovelle is already running but does not respond.</source>
         <translation>Ovelle läuft bereits, reagiert aber nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SpellCheckPanel</name>
+    <message>
+        <source>Spell Check</source>
+        <translation>Rechtschreibprüfung</translation>
+    </message>
+    <message>
+        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow your system&apos;s unless you choose them here.</source>
+        <translation>Falsch geschriebene Wörter in Ihren Eingaben werden unterstrichen; ein Rechtsklick darauf zeigt Vorschläge. Die Sprachen folgen denen Ihres Systems, solange Sie hier keine wählen.</translation>
+    </message>
+    <message>
+        <source>Check spelling while I type</source>
+        <translation>Rechtschreibung beim Tippen prüfen</translation>
+    </message>
+    <message>
+        <source>Spell check languages</source>
+        <translation>Sprachen der Rechtschreibprüfung</translation>
+    </message>
+    <message>
+        <source>No spelling dictionaries are installed with Ovelle.</source>
+        <translation>Mit Ovelle sind keine Wörterbücher für die Rechtschreibprüfung installiert.</translation>
     </message>
 </context>
 <context>

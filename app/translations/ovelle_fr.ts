@@ -25,6 +25,13 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::DevToolsWindow</name>
+    <message>
+        <source>Developer Tools - %1</source>
+        <translation>Outils de développement – %1</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DownloadKeeper</name>
     <message>
         <source>Download Failed</source>
@@ -231,6 +238,18 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Ovelle could not wait any longer for %1 to be written.</source>
         <translation>Ovelle ne pouvait plus attendre l’écriture de %1.</translation>
+    </message>
+    <message>
+        <source>PDF Saved</source>
+        <translation>PDF enregistré</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Enregistré&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
     </message>
 </context>
 <context>
@@ -744,6 +763,29 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     <message>
         <source>Ovelle is already running but does not respond.</source>
         <translation>Ovelle est déjà lancé mais ne répond pas.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::SpellCheckPanel</name>
+    <message>
+        <source>Spell Check</source>
+        <translation>Vérification orthographique</translation>
+    </message>
+    <message>
+        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow your system&apos;s unless you choose them here.</source>
+        <translation>Les mots mal orthographiés de votre saisie sont soulignés&#xa0;; un clic droit sur l’un d’eux propose des corrections. Les langues suivent celles du système, sauf si vous les choisissez ici.</translation>
+    </message>
+    <message>
+        <source>Check spelling while I type</source>
+        <translation>Vérifier l’orthographe pendant la saisie</translation>
+    </message>
+    <message>
+        <source>Spell check languages</source>
+        <translation>Langues de la vérification orthographique</translation>
+    </message>
+    <message>
+        <source>No spelling dictionaries are installed with Ovelle.</source>
+        <translation>Aucun dictionnaire orthographique n’est installé avec Ovelle.</translation>
     </message>
 </context>
 <context>
