@@ -14,6 +14,7 @@
 
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
+#include "app/web/local_server.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"
 #include "app/window/settings/start_at_login.h"
@@ -51,6 +52,8 @@ class OvelleWindow : public QMainWindow {
     SettingsStore store_;
     ServerAddress address_;
     ThemeSwitcher themes_;
+    // The local Open WebUI, one for both views: nothing starts twice.
+    LocalServer local_server_;
 
 public:
     explicit OvelleWindow(QApplication* app);
@@ -110,6 +113,7 @@ public:
     // The collaborators.
     const ServerAddress* server_address() const { return &address_; }
     ThemeSwitcher* themes() { return &themes_; }
+    LocalServer* local_server() { return &local_server_; }
     BrowserSessions* sessions() const { return sessions_; }
     UpdateCheck* update_check() const { return update_check_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
@@ -167,6 +171,9 @@ private:
     void _handle_update_check_result(const ovelle::UpdateCheckResult& result);
 
     void _show_start_at_login_state();
+    void _show_local_server_settings();
+    void _set_local_server_switch(const char* key, bool on);
+    void _set_start_command(const QString& command);
 
     void _step_zoom(int direction);
     // Saves the level first; a failed save warns and keeps the old one.
