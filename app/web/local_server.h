@@ -45,7 +45,8 @@ public:
     // crashed Ovelle too).
     ~LocalServer() override;
 
-    // The user's own command line (empty: none), looked for first from now on.
+    // The user's own command line (empty: none), looked for first from now on. It is split at
+    // spaces, double quotes grouping words, and never given to a shell.
     void set_command(const QString& command);
     // Looks for a way to start Open WebUI again.
     void find_method();
