@@ -219,6 +219,8 @@ ServerWaiter* ServerWaiter::of(const QWebEngineView* view) {
 }
 
 void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
+    // The page's own buttons are refused navigations; the engine still reports them.
+    if (local_ && (info.url() == start_link() || info.url() == log_link())) return;
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             if (waiting_ && info.url() == target_) {

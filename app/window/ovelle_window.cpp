@@ -35,6 +35,11 @@
 namespace ovelle {
 
 std::chrono::milliseconds OvelleWindow::finish_delay_ = OvelleWindow::FINISH_DELAY;
+std::optional<QProcessEnvironment> OvelleWindow::local_server_environment_;
+
+void OvelleWindow::set_local_server_environment(std::optional<QProcessEnvironment> environment) {
+    local_server_environment_ = std::move(environment);
+}
 
 void OvelleWindow::set_finish_delay(std::chrono::milliseconds delay) {
     finish_delay_ = delay;
@@ -46,7 +51,8 @@ OvelleWindow::OvelleWindow(QApplication* application)
       store_(load_settings()),
       address_(store_),
       themes_(application, store_),
-      local_server_(address_),
+      local_server_(address_,
+                    local_server_environment_.value_or(QProcessEnvironment::systemEnvironment())),
       settings(store_.mapping()),
       current_theme(themes_.current()),
       start_at_login_(QCoreApplication::applicationFilePath()) {

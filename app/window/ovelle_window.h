@@ -76,6 +76,9 @@ public:
     // lengthen it, whatever the machine's speed.
     static constexpr std::chrono::milliseconds FINISH_DELAY{700};
     static void set_finish_delay(std::chrono::milliseconds delay);
+    // The environment in which the local server's commands run (PATH and HOME among it): the
+    // process's own, unless tests give one of theirs to the windows made after.
+    static void set_local_server_environment(std::optional<QProcessEnvironment> environment);
 
     // Browser sessions.
     QWebEngineView* active_browser() const;
@@ -147,6 +150,7 @@ protected:
 private:
     static constexpr int AFTER_LOAD_MS = 100;
     static std::chrono::milliseconds finish_delay_;
+    static std::optional<QProcessEnvironment> local_server_environment_;
 
     void _build_ui();
     void _schedule_finish_construction();
