@@ -133,6 +133,9 @@ private slots:
             page->server_panel->address_field,
             page->server_panel->apply_button,
             page->server_panel->default_button,
+            page->server_panel->start_with_ovelle,
+            page->server_panel->stop_on_exit,
+            page->server_panel->start_command_field,
             page->start_at_login,
             page->project_button,
             nullptr,  // the quick-ask window's field, in a window of its own

@@ -1,8 +1,10 @@
 // Takes the screenshots under docs/screenshots: for every shipped theme, the browser page
 // showing the stand-in web UI, the settings page as Settings opens it, the settings page with
 // the session toggle focused ("-focus"), the find bar, the waiting page with its offer of an
-// Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu. Run through
-// scripts/screenshots.
+// Open WebUI found on port 3000, the "Ask Open WebUI" window and the tray menu; then, in the
+// default theme, the waiting page's offer to start a local Open WebUI ("-waiting-start"), a
+// start in progress ("-waiting-starting") and a failed one ("-waiting-failed"), with the
+// suite's own `open-webui`. Run through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -12,11 +14,53 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "app/web/local_server.h"
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
+#include "support/test_server.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
+
+namespace {
+
+QString page_text(ovelle::OvelleWindow& window, const char* id) {
+    return run_js(window.active_browser()->page(),
+                  QStringLiteral("(document.getElementById('%1') || {}).textContent || ''")
+                      .arg(QLatin1String(id)))
+        .toString();
+}
+
+// The waiting page for a local Open WebUI on a free port, in the default theme, with the
+// suite's own `open-webui` given `mode` and `delay_ms`: the offer, then (`click`) what follows.
+bool local_server_shot(const QString& file, const char* mode, const char* delay_ms, bool click,
+                       const std::function<bool(ovelle::OvelleWindow&)>& ready) {
+    ThrowawayRoot root;
+    root.write(
+        "data/settings.json",
+        QStringLiteral("{\"webui_url\": \"http://127.0.0.1:%1/\"}").arg(refused_port()).toUtf8());
+    QProcessEnvironment environment;
+    environment.insert("PATH", QStringLiteral(OVELLE_STANDIN_BIN));
+    environment.insert("HOME", root.at("home"));
+    environment.insert("OVELLE_STANDIN_MODE", mode);
+    environment.insert("OVELLE_STANDIN_DELAY_MS", delay_ms);
+    ovelle::OvelleWindow::set_local_server_environment(environment);
+    auto window = open_window();
+    window->resize(1280, 800);
+    if (!QTest::qWaitFor([&] { return page_text(*window, "local-start") == "Start Open WebUI"; },
+                         15000))
+        return false;
+    if (click)
+        run_js(window->active_browser()->page(),
+               "document.getElementById('local-start').click(); true");
+    if (!QTest::qWaitFor([&] { return ready(*window); }, 15000)) return false;
+    QTest::qWait(500);
+    window->grab().save(file);
+    close_window(window);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -88,5 +132,17 @@ int main(int argc, char** argv) {
         webui.start();
         close_window(window);
     }
-    return 0;
+    const QString stem = out + QStringLiteral("/default-waiting-");
+    const bool local_shots =
+        local_server_shot(stem + "start.png", "", "0", false, [](auto&) { return true; }) &&
+        local_server_shot(
+            stem + "starting.png", "", "60000", true,
+            [](ovelle::OvelleWindow& window) {
+                return page_text(window, "local-elapsed").section(' ', 0, 0).toInt() >= 4 &&
+                       !page_text(window, "local-line").isEmpty();
+            }) &&
+        local_server_shot(stem + "failed.png", "exit", "0", true, [](ovelle::OvelleWindow& window) {
+            return !page_text(window, "local-lines").isEmpty();
+        });
+    return local_shots ? 0 : 1;
 }
