@@ -17,7 +17,6 @@
 #include "app/web/local_server.h"
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
-#include "support/test_server.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -31,14 +30,13 @@ QString page_text(ovelle::OvelleWindow& window, const char* id) {
         .toString();
 }
 
-// The waiting page for a local Open WebUI on a free port, in the default theme, with the
-// suite's own `open-webui` given `mode` and `delay_ms`: the offer, then (`click`) what follows.
+// The waiting page for a local Open WebUI on port 8081 (scripts/screenshots runs in a private
+// network), in the default theme, with the suite's own `open-webui` given `mode` and
+// `delay_ms`: the offer, then (`click`) what follows.
 bool local_server_shot(const QString& file, const char* mode, const char* delay_ms, bool click,
                        const std::function<bool(ovelle::OvelleWindow&)>& ready) {
     ThrowawayRoot root;
-    root.write(
-        "data/settings.json",
-        QStringLiteral("{\"webui_url\": \"http://127.0.0.1:%1/\"}").arg(refused_port()).toUtf8());
+    root.write("data/settings.json", QByteArray("{\"webui_url\": \"http://127.0.0.1:8081/\"}"));
     QProcessEnvironment environment;
     environment.insert("PATH", QStringLiteral(OVELLE_STANDIN_BIN));
     environment.insert("HOME", root.at("home"));
