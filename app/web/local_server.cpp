@@ -19,8 +19,11 @@ namespace {
 
 constexpr int ASK_TIMEOUT_MS = 3000;
 constexpr qint64 MAX_CONFIG_BYTES = 256 * 1024;
-// Half a second between questions: the page follows soon after the server is up, and a
-// server that takes minutes is asked a few hundred times, each a loopback request.
+// A later start of Open WebUI takes seconds: asked often then, the page follows within a tenth
+// of a second. A first start takes minutes, asked twice a second after the first ten seconds,
+// each a loopback request.
+constexpr int FAST_POLL_INTERVAL_MS = 100;
+constexpr qint64 FAST_POLLING_MS = 10000;
 constexpr int POLL_INTERVAL_MS = 500;
 // A unit's or a container's stop command; docker stop itself waits 10 s before it kills.
 constexpr int STOP_COMMAND_TIMEOUT_MS = 20000;
@@ -34,7 +37,6 @@ LocalServer::LocalServer(const ServerAddress& address, QProcessEnvironment envir
                          QObject* parent)
     : QObject(parent), address_(address), environment_(std::move(environment)) {
     poll_.setSingleShot(true);
-    poll_.setInterval(POLL_INTERVAL_MS);
     connect(&poll_, &QTimer::timeout, this, [this] { _ask(&LocalServer::_polled); });
     tick_.setInterval(1000);
     connect(&tick_, &QTimer::timeout, this, &LocalServer::progress);
@@ -136,7 +138,7 @@ void LocalServer::_polled(int, bool web_ui) {
     if (web_ui) {
         _set_state(State::ready);
     } else {
-        poll_.start();
+        _poll_later();
     }
 }
 
@@ -169,7 +171,11 @@ void LocalServer::_launch() {
     since_start_.start();
     _set_state(State::starting);
     process_->start(method_->program, arguments);
-    poll_.start();
+    _poll_later();
+}
+
+void LocalServer::_poll_later() {
+    poll_.start(elapsed_ms() < FAST_POLLING_MS ? FAST_POLL_INTERVAL_MS : POLL_INTERVAL_MS);
 }
 
 void LocalServer::_read_output() {

@@ -91,6 +91,7 @@ private:
     void _checked(int status, bool web_ui);
     void _polled(int status, bool web_ui);
     void _launch();
+    void _poll_later();
     void _read_output();
     void _process_finished(int code, QProcess::ExitStatus status);
     void _process_error(QProcess::ProcessError error);

@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
             "<body><h1>Open WebUI (stand-in)</h1></body></html>",
             "text/html; charset=utf-8");
     });
+    // Each request in a line, as uvicorn's access log has it.
+    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        say("INFO:     " + request.remote_addr + " - \"" + request.method + " " + request.path +
+            " HTTP/1.1\" " + std::to_string(response.status));
+    });
     if (!server.bind_to_port(host, port)) {
         say("ERROR: [Errno 98] error while attempting to bind on address ('" + host + "', " +
             std::to_string(port) + "): address already in use");
