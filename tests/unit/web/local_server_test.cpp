@@ -235,7 +235,7 @@ TEST_F(LocalServerTest, UnitsAndContainersGoThroughTheirCommands) {
     for (const Row& row : table) {
         SCOPED_TRACE(row.program);
         QFile::remove(calls());
-        for (const QString& name : {"systemctl", "docker", "podman"})
+        for (const char* name : {"systemctl", "docker", "podman"})
             QFile::remove(bin() + '/' + name);
         fake_program(row.program);
         // Declared first, so that it stops after the server's keep-alive connection is gone.
