@@ -212,10 +212,12 @@ void LocalServer::_process_finished(int code, QProcess::ExitStatus status) {
         _fail(tr("%1 %2.").arg(method_->description(started_at_), ending));
         return;
     }
-    if (state_ == State::starting)
+    if (state_ == State::starting) {
         _fail(tr("Open WebUI %1 before it answered.").arg(ending));
-    else if (state_ == State::ready && started_here_)
+    } else if (state_ == State::ready && started_here_) {
+        started_here_ = false;  // it ended by itself: nothing of ours runs now
         _set_state(State::idle);
+    }
 }
 
 void LocalServer::_process_error(QProcess::ProcessError error) {
