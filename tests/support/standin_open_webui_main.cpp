@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
         say("ERROR: the database cannot be opened: disk I/O error");
         return 1;
     }
+    // As Python does for the real one: output to a closed pipe fails, it does not kill.
+    ::signal(SIGPIPE, SIG_IGN);
     if (mode == "ignore-term") ::signal(SIGTERM, SIG_IGN);
     const int delay_ms = std::atoi(env("OVELLE_STANDIN_DELAY_MS", "300").c_str());
     say("Loading WEBUI_SECRET_KEY from file");
