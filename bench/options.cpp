@@ -12,6 +12,7 @@ BenchOptions read_options(int argc, char** argv) {
     if (argc > 1) options.rounds = std::max(1, std::atoi(argv[1]));
     options.start_only = set("OVELLE_BENCH_START_ONLY");
     options.settings_only = set("OVELLE_BENCH_SETTINGS_ONLY");
+    options.local_start_only = set("OVELLE_BENCH_LOCAL_START_ONLY");
     if (const char* others = std::getenv("OVELLE_BENCH_BASELINE")) {
         std::stringstream list(others);
         for (std::string binary; std::getline(list, binary, ':');)

@@ -11,6 +11,8 @@ namespace bench {
 // Every switch is an environment variable; those that take no value count when set at all.
 // OVELLE_BENCH_START_ONLY: start-up rows only.
 // OVELLE_BENCH_SETTINGS_ONLY: the settings page's and the update check's rows only.
+// OVELLE_BENCH_LOCAL_START_ONLY: the rows of a local Open WebUI started from the waiting page
+// only.
 // OVELLE_BENCH_BASELINE=<binary>[:<binary>...]: other builds of ovelle measured in the same
 // rounds, with their ratios paired by round.
 // OVELLE_BENCH_NO_MEMORY: skips the start-up memory figures and their two-second wait, for
@@ -32,6 +34,7 @@ struct BenchOptions {
     int rounds = 9;
     bool start_only = false;
     bool settings_only = false;
+    bool local_start_only = false;
     std::vector<std::string> baselines;
     bool with_memory = true;
     int stream_seconds = 60;

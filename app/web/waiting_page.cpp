@@ -1,13 +1,18 @@
 #include "app/web/waiting_page.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrlQuery>
+#include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
+#include "app/web/local_server.h"
 #include "app/web/view_visibility.h"
 
 namespace ovelle {
@@ -55,7 +60,7 @@ button:focus-visible, #offer a:focus-visible { outline: 2px solid var(--fg); out
 <h1>%2</h1>
 <p>%5</p>
 <button type="button" onclick="location.reload()">%6</button>
-%7<p class="hint">%8</p>
+%7%9<p class="hint">%8</p>
 </main>
 </body>
 </html>
@@ -69,7 +74,7 @@ QString text(const QString& translated) {
 }  // namespace
 
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer,
-                          const std::optional<PageColours>& colours) {
+                          const std::optional<PageColours>& colours, const QString& local_section) {
     QString offered;
     if (offer) {
         // The name and version come from the network: text only.
@@ -99,7 +104,89 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
              offer ? QStringLiteral("offered") : QStringLiteral("plain"), nothing,
              text(QCoreApplication::translate("ovelle::WaitingPage", "Retry Now")), offered,
              text(QCoreApplication::translate("ovelle::WaitingPage",
-                                              "You can change the address in Settings → Server.")));
+                                              "You can change the address in Settings → Server.")),
+             local_section);
+}
+
+namespace {
+
+// The part's own few rules, beside the page's: its buttons look like the offer's.
+constexpr const char* LOCAL_STYLE =
+    "<style>#local { margin-top: 2em; } #local p { color: var(--fg); margin-bottom: 1em; }"
+    " #local a { display: inline-block; text-decoration: none; font-weight: 600;"
+    " padding: 0.55em 1.5em; border-radius: 8px; border: 1px solid var(--accent);"
+    " background: var(--accent); color: var(--on-accent); margin: 0 0.25em; }"
+    " #local a.secondary { background: transparent; color: var(--fg); }"
+    " #local code, #local pre { font: 0.85em/1.4 ui-monospace, \"DejaVu Sans Mono\", monospace; }"
+    " #local pre { text-align: left; white-space: pre-wrap; max-height: 12em; overflow: auto;"
+    " color: var(--muted); margin: 0 0 1em; }</style>\n";
+
+QString link(const QUrl& url, const QString& text, const char* id, bool secondary = false) {
+    return QStringLiteral("<a id=\"%1\"%2 href=\"%3\">%4</a>")
+        .arg(QLatin1String(id), secondary ? QStringLiteral(" class=\"secondary\"") : QString(),
+             url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+QString paragraph(const QString& text, const char* id = nullptr) {
+    return id ? QStringLiteral("<p id=\"%1\">%2</p>\n").arg(QLatin1String(id), text.toHtmlEscaped())
+              : QStringLiteral("<p>%1</p>\n").arg(text.toHtmlEscaped());
+}
+
+QString elapsed_text(qint64 ms) {
+    return QCoreApplication::translate("ovelle::ServerWaiter", "%n s since the start", nullptr,
+                                       int(ms / 1000));
+}
+
+QString starting_line(const LocalServer& server) {
+    return server.last_lines().isEmpty() ? QString() : server.last_lines().last();
+}
+
+}  // namespace
+
+QString local_server_html(const LocalServer& server, const QUrl& address, const QUrl& start_link,
+                          const QUrl& log_link) {
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("ovelle::ServerWaiter", text);
+    };
+    QString body;
+    using State = LocalServer::State;
+    switch (server.state()) {
+        case State::checking:
+        case State::starting:
+            body = paragraph(tr("Starting Open WebUI…"), "local-status") +
+                   paragraph(elapsed_text(server.elapsed_ms()), "local-elapsed") +
+                   QStringLiteral("<pre id=\"local-line\">%1</pre>\n")
+                       .arg(starting_line(server).toHtmlEscaped());
+            break;
+        case State::failed:
+        case State::port_taken: {
+            body = paragraph(server.failure(), "local-status");
+            if (!server.last_lines().isEmpty())
+                body += QStringLiteral("<pre id=\"local-lines\">%1</pre>\n")
+                            .arg(server.last_lines().join(u'\n').toHtmlEscaped());
+            if (server.can_start()) body += link(start_link, tr("Start Again"), "local-start");
+            if (server.method() && server.method()->is_process())
+                body += link(log_link, tr("Show Log"), "local-log", true);
+            break;
+        }
+        case State::idle:
+        case State::ready:
+            if (server.can_start()) {
+                body = paragraph(tr("Open WebUI is installed here, and Ovelle can start it:")) +
+                       QStringLiteral("<p><code id=\"local-command\">%1</code></p>\n")
+                           .arg(server.method()->description(address).toHtmlEscaped()) +
+                       link(start_link, tr("Start Open WebUI"), "local-start");
+            } else {
+                body = paragraph(tr("Ovelle found no Open WebUI to start on this machine. "
+                                    "Install it with “pipx install open-webui” (or pip or "
+                                    "uv), and start it with “open-webui serve”; once it is "
+                                    "installed, Ovelle offers to start it here."),
+                                 "local-install");
+            }
+            break;
+    }
+    return QString::fromLatin1(LOCAL_STYLE) + QStringLiteral("<section id=\"local\">\n") + body +
+           QStringLiteral("</section>\n");
 }
 
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) {
@@ -154,6 +241,8 @@ ServerWaiter* ServerWaiter::of(const QWebEngineView* view) {
 }
 
 void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
+    // The page's own buttons are refused navigations; the engine still reports them.
+    if (local_ && (info.url() == start_link() || info.url() == log_link())) return;
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             if (waiting_ && info.url() == target_) {
@@ -196,6 +285,66 @@ bool ServerWaiter::take_offer(const QUrl& url) {
     return true;
 }
 
+void ServerWaiter::set_local_server(LocalServer* server) {
+    if (local_) local_->disconnect(this);
+    local_ = server;
+    if (action_token_.isEmpty()) action_token_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!local_) return;
+    connect(local_, &LocalServer::state_changed, this, &ServerWaiter::local_state_changed);
+    connect(local_, &LocalServer::progress, this, &ServerWaiter::local_progress);
+}
+
+QUrl ServerWaiter::action_link(const QString& action) const {
+    QUrl url = target_.isValid() ? target_ : address_.url();
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("ovelle-") + action, action_token_);
+    url.setQuery(query);
+    url.setFragment(QString());
+    return url;
+}
+
+QUrl ServerWaiter::start_link() const {
+    return action_link(QStringLiteral("start"));
+}
+
+QUrl ServerWaiter::log_link() const {
+    return action_link(QStringLiteral("log"));
+}
+
+bool ServerWaiter::take_action(const QUrl& url) {
+    if (!waiting_ || !local_ || action_token_.isEmpty()) return false;
+    if (url == start_link()) {
+        local_->start();
+        return true;
+    }
+    if (url == log_link()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(local_->log_path()));
+        return true;
+    }
+    return false;
+}
+
+void ServerWaiter::local_state_changed() {
+    if (!waiting_) return;
+    if (local_->state() == LocalServer::State::ready && is_web_ui(target_, local_->ready_at())) {
+        if (!retrying_) view_->reload();
+        return;
+    }
+    show_waiting_page();
+}
+
+void ServerWaiter::local_progress() {
+    if (!waiting_ || local_->state() != LocalServer::State::starting) return;
+    const QString values = QString::fromUtf8(
+        QJsonDocument(QJsonArray{elapsed_text(local_->elapsed_ms()), starting_line(*local_)})
+            .toJson(QJsonDocument::Compact));
+    view_->page()->runJavaScript(
+        QStringLiteral("(function (v) { var e = document.getElementById('local-elapsed'),"
+                       " l = document.getElementById('local-line');"
+                       " if (e) e.textContent = v[0]; if (l) l.textContent = v[1]; })(%1)")
+            .arg(values));
+}
+
 void ServerWaiter::offer_found(const WebUiOffer& offer) {
     if (!waiting_ || (offer_ && offer_->address == offer.address)) return;
     offer_ = offer;
@@ -205,10 +354,15 @@ void ServerWaiter::offer_found(const WebUiOffer& offer) {
 void ServerWaiter::show_waiting_page() {
     // The engine's error page is in place by now. Writing over it keeps its history entry and
     // address; the check skips a document that is no longer the error page.
-    const QString html =
-        QString::fromUtf8(QJsonDocument(QJsonArray{waiting_page_html(
-                                            target_, offer_, PageTheme::instance().colours())})
-                              .toJson(QJsonDocument::Compact));
+    QString local;
+    if (local_ && is_local_address(target_)) {
+        if (!local_->looked()) local_->find_method();
+        local = local_server_html(*local_, target_, start_link(), log_link());
+    }
+    const QString html = QString::fromUtf8(
+        QJsonDocument(
+            QJsonArray{waiting_page_html(target_, offer_, PageTheme::instance().colours(), local)})
+            .toJson(QJsonDocument::Compact));
     view_->page()->runJavaScript(
         QStringLiteral("if (location.protocol === 'chrome-error:') {"
                        " document.open(); document.write(%1[0]); document.close(); }")

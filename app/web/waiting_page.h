@@ -24,9 +24,19 @@ class ServerAddress;
 // The page shown in place of the engine's error page: plain HTML in the theme's `colours` (or,
 // without them, the system's light or dark ones), no remote resources, and no script but the
 // Retry Now button's. It names `address` and, when another local address answers as Open
-// WebUI, offers that one, which then leads.
+// WebUI, offers that one, which then leads; `local_section` is the part about a local Open
+// WebUI (below).
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {},
-                          const std::optional<PageColours>& colours = {});
+                          const std::optional<PageColours>& colours = {},
+                          const QString& local_section = {});
+
+class LocalServer;
+
+// The waiting page's part about a local Open WebUI: the offer to start it and what it will
+// run, a start under way, a failed one, or how to install and start it when none was found.
+// `start_link` and `log_link` are what the page's buttons follow.
+QString local_server_html(const LocalServer& server, const QUrl& address, const QUrl& start_link,
+                          const QUrl& log_link);
 
 // Whether a main-frame failure means that nothing answers at the address: refused, reset,
 // closed, timed out or unreachable. Certificate, HTTP and other failures are not.
@@ -65,6 +75,15 @@ public:
     // address on offer. The page asks before it follows a link.
     bool take_offer(const QUrl& url);
 
+    // The local server the page offers to start and shows while it comes up (owned by the
+    // window, shared by its views; it must outlive the view). Nothing: no such offer.
+    void set_local_server(LocalServer* server);
+    // A click on "Start Open WebUI", "Start Again" or "Show Log": true when `url` is one of
+    // this page's, and it is done.
+    bool take_action(const QUrl& url);
+    QUrl start_link() const;
+    QUrl log_link() const;
+
 signals:
     void waiting_changed(bool waiting);
     void offer_taken(const QUrl& address);
@@ -79,6 +98,9 @@ private:
     void cancel_probe();
     void seen_changed(bool seen);
     void offer_found(const WebUiOffer& offer);
+    void local_state_changed();
+    void local_progress();
+    QUrl action_link(const QString& action) const;
 
     QWebEngineView* view_;
     const ServerAddress& address_;
@@ -86,6 +108,8 @@ private:
     QPointer<ServerExchange> probe_;
     WebUiFinder finder_{this};
     std::optional<WebUiOffer> offer_;
+    LocalServer* local_ = nullptr;
+    QString action_token_;  // the page's own links carry it; no other page knows it
     QTimer timer_;
     QElapsedTimer waited_;  // since the waiting page first showed for this address
     QUrl target_;           // the address the view was trying to reach

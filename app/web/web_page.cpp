@@ -67,8 +67,8 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (type != NavigationTypeLinkClicked || !is_main_frame)
         return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
     if (ServerWaiter* waiter = ServerWaiter::of(QWebEngineView::forPage(this));
-        waiter && waiter->take_offer(url))
-        return false;  // the window switches over
+        waiter && (waiter->take_offer(url) || waiter->take_action(url)))
+        return false;  // the window switches over, or the local server starts
     // The engine reports a script's navigation as a clicked link, so http(s) navigations stay:
     // a sign-in through another site completes here. The user's own clicks on links to other
     // sites come as new-window requests (link_clicks.h). Other schemes leave the window, or

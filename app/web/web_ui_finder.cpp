@@ -11,9 +11,9 @@ namespace ovelle {
 namespace {
 
 // A local Open WebUI answers in milliseconds; three seconds for the whole answer leaves room
-// for a busy machine and still moves on to the next address soon.
-// Open WebUI's configuration is a few kilobytes and its headers a few hundred bytes; anything
-// far larger is something else, and is dropped as it arrives rather than kept.
+// for a busy machine and still moves on to the next address soon. Its configuration is a few
+// kilobytes and its headers a few hundred bytes; anything far larger is something else, and
+// is dropped as it arrives rather than kept.
 constexpr ExchangeBounds CONFIG_BOUNDS{16 * 1024, 256 * 1024, 3000};
 
 }  // namespace
@@ -38,6 +38,12 @@ std::optional<WebUiOffer> web_ui_config(const QUrl& address, const QByteArray& b
     if (!status.isBool() || !status.toBool() || !name.isString() || !version.isString())
         return std::nullopt;
     return WebUiOffer{address, name.toString(), version.toString()};
+}
+
+ServerExchange* ask_web_ui_config(const QUrl& address, QObject* parent) {
+    return new ServerExchange(ServerExchange::Method::Get,
+                              address.resolved(QUrl(QStringLiteral("api/config"))), CONFIG_BOUNDS,
+                              parent);
 }
 
 WebUiFinder::WebUiFinder(QObject* parent) : QObject(parent) {}

@@ -26,6 +26,10 @@ QList<QUrl> local_web_ui_candidates(const QUrl& in_force);
 // whose status is true and whose name and version are texts.
 std::optional<WebUiOffer> web_ui_config(const QUrl& address, const QByteArray& body);
 
+// Asks `address`'s /api/config, within the bounds that fit Open WebUI's answer (a few
+// kilobytes); the answer comes from the exchange's finished().
+ServerExchange* ask_web_ui_config(const QUrl& address, QObject* parent);
+
 // Asks each candidate's /api/config in turn, one request at a time, and tells of the first
 // that is Open WebUI.
 class WebUiFinder : public QObject {

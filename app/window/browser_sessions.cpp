@@ -83,13 +83,15 @@ bool is_address(const QUrl& url) {
 }  // namespace
 
 BrowserSessions::BrowserSessions(SettingsStore& store, const ServerAddress& address,
-                                 QWidget* window, TrayNotices* notices, QWidget* browser_page)
+                                 QWidget* window, TrayNotices* notices, QWidget* browser_page,
+                                 LocalServer* local_server)
     : QObject(window),
       store_(store),
       address_(address),
       window_(window),
       notices_(notices),
-      spell_check_(new SpellCheck(store, this)) {
+      spell_check_(new SpellCheck(store, this)),
+      local_server_(local_server) {
     zoom_factor_ = stored_zoom_factor(store_.mapping());
     connect(&store_, &SettingsStore::changed, this, &BrowserSessions::_setting_changed);
     connect(&address_, &ServerAddress::changed, this, &BrowserSessions::_address_changed);
@@ -161,6 +163,7 @@ BrowserView* BrowserSessions::_make_view(QWebEngineProfile* profile, const QStri
     connect(view, &BrowserView::zoom_step_requested, this, &BrowserSessions::zoom_step_requested);
     connect(ServerWaiter::of(view), &ServerWaiter::offer_taken, this,
             &BrowserSessions::server_address_chosen);
+    ServerWaiter::of(view)->set_local_server(local_server_);
     return view;
 }
 

@@ -16,6 +16,7 @@ class QWidget;
 namespace ovelle {
 
 class BrowserView;
+class LocalServer;
 class ServerAddress;
 class SettingsStore;
 class SpellCheck;
@@ -30,8 +31,11 @@ public:
     // the zoom level are read from `store`, whose zoom changes the views follow, and Reset puts
     // the defaults there. The view shown follows `address`. `window` is where permission
     // questions are asked.
+    // Every view's waiting page offers `local_server` (nothing: no offer), which must outlive
+    // the views.
     BrowserSessions(SettingsStore& store, const ServerAddress& address, QWidget* window,
-                    TrayNotices* notices, QWidget* browser_page);
+                    TrayNotices* notices, QWidget* browser_page,
+                    LocalServer* local_server = nullptr);
     // Pages, then views, then profiles; Qt's parent chain would destroy the profiles first.
     ~BrowserSessions() override;
 
@@ -107,6 +111,7 @@ private:
     QWidget* window_;
     TrayNotices* notices_;
     SpellCheck* spell_check_;
+    LocalServer* local_server_;
     QStackedWidget* browser_stack_ = nullptr;
     QWebEngineProfile* persistent_profile_ = nullptr;
     QWebEngineProfile* private_profile_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 #include <utility>
 
+#include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/settings_file.h"
 #include "app/web/notifications.h"
@@ -38,6 +39,11 @@
 namespace ovelle {
 
 std::chrono::milliseconds OvelleWindow::finish_delay_ = OvelleWindow::FINISH_DELAY;
+std::optional<QProcessEnvironment> OvelleWindow::local_server_environment_;
+
+void OvelleWindow::set_local_server_environment(std::optional<QProcessEnvironment> environment) {
+    local_server_environment_ = std::move(environment);
+}
 
 void OvelleWindow::set_finish_delay(std::chrono::milliseconds delay) {
     finish_delay_ = delay;
@@ -49,6 +55,8 @@ OvelleWindow::OvelleWindow(QApplication* application)
       store_(load_settings()),
       address_(store_),
       themes_(application, store_),
+      local_server_(address_,
+                    local_server_environment_.value_or(QProcessEnvironment::systemEnvironment())),
       settings(store_.mapping()),
       current_theme(themes_.current()),
       start_at_login_(QCoreApplication::applicationFilePath()) {
@@ -81,7 +89,16 @@ OvelleWindow::OvelleWindow(QApplication* application)
     connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
             &OvelleWindow::_handle_update_check_result);
+    local_server_.set_command(webui_start_command(settings));
+    connect(&store_, &SettingsStore::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(WEBUI_COMMAND_KEY))
+            local_server_.set_command(webui_start_command(settings));
+        _show_local_server_settings();
+    });
     sessions_->show_initial_view();
+    // After the first page's request: the search for a way to start runs programs.
+    if (start_webui_with_ovelle(settings))
+        QTimer::singleShot(0, this, [this] { local_server_.start(); });
     // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
     // would go to the first nav bar button, which then repaints the whole window on
     // activation while the first page is still loading.
@@ -150,6 +167,11 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     connect(settings_page->server_panel, &ServerPanel::address_chosen, this,
             &OvelleWindow::_use_server_address);
     settings_page->add_spell_check_panel(new SpellCheckPanel(*sessions_->spell_check()));
+    connect(settings_page->server_panel, &ServerPanel::switch_clicked, this,
+            &OvelleWindow::_set_local_server_switch);
+    connect(settings_page->server_panel, &ServerPanel::start_command_chosen, this,
+            &OvelleWindow::_set_start_command);
+    _show_local_server_settings();
     themes_.set_selector(settings_page);
     _update_session_controls();
     pages->addWidget(settings_page);
@@ -206,7 +228,8 @@ void OvelleWindow::_build_ui() {
     browser_layout->setContentsMargins(0, 0, 0, 0);
     browser_layout->setSpacing(0);
     // The profiles first: the engine starts while the pictures are still being decoded.
-    sessions_ = new BrowserSessions(store_, address_, this, tray_notices_, browser_page);
+    sessions_ =
+        new BrowserSessions(store_, address_, this, tray_notices_, browser_page, &local_server_);
     connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
     connect(sessions_, &BrowserSessions::server_address_chosen, this,
             &OvelleWindow::_use_server_address);
@@ -298,6 +321,8 @@ void OvelleWindow::exit_application() {
     quick_ask_key_->release();
     if (tray_icon) tray_icon->hide();
     sessions_->stop();
+    // Only what this Ovelle started, and only when the switch says so.
+    if (stop_webui_on_exit(settings)) local_server_.stop();
     app->quit();
 }
 
@@ -454,6 +479,25 @@ void OvelleWindow::set_quick_ask_key_enabled(bool on) {
 void OvelleWindow::set_quick_ask_key(const QKeySequence& key) {
     if (const auto problem = quick_ask_key_->set_key(key)) warn_settings_not_saved(this, *problem);
     _show_quick_ask_key_state();
+}
+
+void OvelleWindow::_show_local_server_settings() {
+    if (settings_page) settings_page->server_panel->show_local_server_settings(settings);
+}
+
+void OvelleWindow::_set_local_server_switch(const char* key, bool on) {
+    if (const auto problem =
+            store_.change([&](SettingsMapping& mapping) { set_webui_switch(mapping, key, on); }))
+        warn_settings_not_saved(this, *problem);
+    _show_local_server_settings();  // after a failure, the switch goes back
+}
+
+void OvelleWindow::_set_start_command(const QString& command) {
+    if (command == webui_start_command(settings)) return;
+    if (const auto problem = store_.change(
+            [&](SettingsMapping& mapping) { set_webui_start_command(mapping, command); }))
+        warn_settings_not_saved(this, *problem);
+    _show_local_server_settings();
 }
 
 void OvelleWindow::set_start_at_login(bool on) {

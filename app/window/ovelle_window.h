@@ -15,6 +15,7 @@
 
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
+#include "app/web/local_server.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"
@@ -54,6 +55,8 @@ class OvelleWindow : public QMainWindow {
     SettingsStore store_;
     ServerAddress address_;
     ThemeSwitcher themes_;
+    // The local Open WebUI, one for both views: nothing starts twice.
+    LocalServer local_server_;
 
 public:
     explicit OvelleWindow(QApplication* app);
@@ -76,6 +79,9 @@ public:
     // lengthen it, whatever the machine's speed.
     static constexpr std::chrono::milliseconds FINISH_DELAY{700};
     static void set_finish_delay(std::chrono::milliseconds delay);
+    // The environment in which the local server's commands run (PATH and HOME among it): the
+    // process's own, unless tests give one of theirs to the windows made after.
+    static void set_local_server_environment(std::optional<QProcessEnvironment> environment);
 
     // Browser sessions.
     QWebEngineView* active_browser() const;
@@ -120,6 +126,7 @@ public:
     // The collaborators.
     const ServerAddress* server_address() const { return &address_; }
     ThemeSwitcher* themes() { return &themes_; }
+    LocalServer* local_server() { return &local_server_; }
     BrowserSessions* sessions() const { return sessions_; }
     UpdateCheck* update_check() const { return update_check_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
@@ -154,6 +161,7 @@ protected:
 private:
     static constexpr int AFTER_LOAD_MS = 100;
     static std::chrono::milliseconds finish_delay_;
+    static std::optional<QProcessEnvironment> local_server_environment_;
 
     void _build_ui();
     void _schedule_finish_construction();
@@ -179,6 +187,9 @@ private:
 
     void _show_start_at_login_state();
     void _show_quick_ask_key_state();
+    void _show_local_server_settings();
+    void _set_local_server_switch(const char* key, bool on);
+    void _set_start_command(const QString& command);
 
     void _step_zoom(int direction);
     // Saves the level first; a failed save warns and keeps the old one.

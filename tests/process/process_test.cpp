@@ -416,6 +416,53 @@ TEST_F(Program, SecondStartHandsOverToTheRunningCopy) {
 
 // Two starts within milliseconds, the first one held up just as it begins to listen: the
 // second must not become a copy of its own.
+// Gone, or a zombie that nobody reaped yet: either way it runs no more.
+bool no_longer_runs(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.mid(end + 2, 1) == "Z";
+}
+
+// The Open WebUI that Ovelle starts (the suite's own `open-webui`, on a free port) is started
+// once, not again by a second start handed over to the running copy, and never outlives an
+// Ovelle killed with SIGKILL: it gets the parent-death signal.
+TEST_F(Program, TheServerItStartsDiesWithAKilledOvelleAndStartsOnce) {
+    Installation install(OVELLE_BINARY);
+    const int port = refused_port();
+    install.write("data/settings.json",
+                  QStringLiteral("{\n  \"webui_url\": \"http://127.0.0.1:%1/\",\n"
+                                 "  \"start_webui_with_ovelle\": true\n}\n")
+                      .arg(port)
+                      .toUtf8());
+    const std::string record = install.path("starts.txt");
+    const std::map<std::string, std::string> env{{"PATH", OVELLE_STANDIN_BIN ":/usr/bin:/bin"},
+                                                 {"OVELLE_STANDIN_RECORD", record}};
+    const auto starts = [&] {
+        QFile file(QString::fromStdString(record));
+        if (!file.open(QIODevice::ReadOnly)) return QStringList();
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    };
+    auto program = install.start(env);
+    ASSERT_TRUE(eventually([&] { return starts().size() == 1; }, 30000)) << install.output();
+    const pid_t server = static_cast<pid_t>(starts()[0].section(' ', 0, 0).toLong());
+    ASSERT_GT(server, 0);
+    EXPECT_TRUE(starts()[0].endsWith(QStringLiteral("serve --host 127.0.0.1 --port %1").arg(port)));
+
+    auto second = install.start(env);
+    EXPECT_EQ(second->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_TRUE(eventually([] { return main_window().has_value(); }));
+    EXPECT_EQ(starts().size(), 1);
+    EXPECT_FALSE(no_longer_runs(server));
+
+    ::kill(program->pid(), SIGKILL);
+    EXPECT_EQ(program->wait_for_exit(10000), std::optional<int>(-1));
+    EXPECT_TRUE(eventually([&] { return no_longer_runs(server); }, 10000));
+    EXPECT_TRUE(eventually([] { return !main_window(false).has_value(); }));
+}
+
 TEST_F(Program, SecondStartDuringTheFirstsDelayedListenHandsOver) {
     Installation install(OVELLE_BINARY);
     const std::string trace = install.path("strace.log");

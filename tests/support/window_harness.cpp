@@ -40,6 +40,12 @@ TestApplication::TestApplication(int& argc, char** argv) {
     app_->setApplicationName(ovelle::APP_NAME);
     app_->setOrganizationName(ovelle::ORGANIZATION_NAME);
     ovelle::install_translations(app_.get());  // in the language the test's environment names
+    // The waiting page looks for a way to start Open WebUI; in the tests it finds only what
+    // a test puts there, never this machine's systemctl or docker.
+    QProcessEnvironment nothing;
+    nothing.insert(QStringLiteral("PATH"), home + QStringLiteral("/no-programs"));
+    nothing.insert(QStringLiteral("HOME"), home);
+    ovelle::OvelleWindow::set_local_server_environment(nothing);
 }
 
 namespace {

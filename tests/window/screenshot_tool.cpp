@@ -4,8 +4,10 @@
 // ("-error-and-tick"), with the theme list open ("-theme-list"), a confirmation ("-message"),
 // the print dialog ("-print"), the find bar, the waiting page with its offer of an Open WebUI
 // found on port 3000, the "Ask Open WebUI" window, the tray menu and the page's menu with
-// spelling suggestions ("-spelling"); and the settings page in German in the default theme.
-// Run through scripts/screenshots.
+// spelling suggestions ("-spelling"); then, in the default theme, the waiting page's offer to
+// start a local Open WebUI ("-waiting-start"), a start in progress ("-waiting-starting") and a
+// failed one ("-waiting-failed"), with the suite's own `open-webui`; and last the settings page
+// in German in the default theme. Run through scripts/screenshots.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QStackedWidget>
 
 #include "app/translations.h"
+#include "app/web/local_server.h"
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
 #include "app/window/settings/server_panel.h"
@@ -77,6 +80,41 @@ QImage spelling_menu_shot(ovelle::OvelleWindow& window) {
     painter.end();
     menu->close();
     return shot;
+}
+
+QString page_text(ovelle::OvelleWindow& window, const char* id) {
+    return run_js(window.active_browser()->page(),
+                  QStringLiteral("(document.getElementById('%1') || {}).textContent || ''")
+                      .arg(QLatin1String(id)))
+        .toString();
+}
+
+// The waiting page for a local Open WebUI on port 8081 (scripts/screenshots runs in a private
+// network), in the default theme, with the suite's own `open-webui` given `mode` and
+// `delay_ms`: the offer, then (`click`) what follows.
+bool local_server_shot(const QString& file, const char* mode, const char* delay_ms, bool click,
+                       const std::function<bool(ovelle::OvelleWindow&)>& ready) {
+    ThrowawayRoot root;
+    root.write("data/settings.json", QByteArray("{\"webui_url\": \"http://127.0.0.1:8081/\"}"));
+    QProcessEnvironment environment;
+    environment.insert("PATH", QStringLiteral(OVELLE_STANDIN_BIN));
+    environment.insert("HOME", root.at("home"));
+    environment.insert("OVELLE_STANDIN_MODE", mode);
+    environment.insert("OVELLE_STANDIN_DELAY_MS", delay_ms);
+    ovelle::OvelleWindow::set_local_server_environment(environment);
+    auto window = open_window();
+    window->resize(1280, 800);
+    if (!QTest::qWaitFor([&] { return page_text(*window, "local-start") == "Start Open WebUI"; },
+                         15000))
+        return false;
+    if (click)
+        run_js(window->active_browser()->page(),
+               "document.getElementById('local-start').click(); true");
+    if (!QTest::qWaitFor([&] { return ready(*window); }, 15000)) return false;
+    QTest::qWait(500);
+    window->grab().save(file);
+    close_window(window);
+    return true;
 }
 
 }  // namespace
@@ -199,6 +237,19 @@ int main(int argc, char** argv) {
         webui.start();
         close_window(window);
     }
+    const QString stem = out + QStringLiteral("/default-waiting-");
+    const bool local_shots =
+        local_server_shot(stem + "start.png", "", "0", false, [](auto&) { return true; }) &&
+        local_server_shot(
+            stem + "starting.png", "", "60000", true,
+            [](ovelle::OvelleWindow& window) {
+                return page_text(window, "local-elapsed").section(' ', 0, 0).toInt() >= 4 &&
+                       !page_text(window, "local-line").isEmpty();
+            }) &&
+        local_server_shot(stem + "failed.png", "exit", "0", true, [](ovelle::OvelleWindow& window) {
+            return !page_text(window, "local-lines").isEmpty();
+        });
+    if (!local_shots) return 1;
 
     // Last, since the catalogue stays: a window made after it speaks German.
     if (!ovelle::install_language(QCoreApplication::instance(), QStringLiteral("de"))) return 1;

@@ -9,6 +9,7 @@
 #include "app/web/waiting_page.h"
 #include "app/web/web_ui.h"
 #include "app/window/settings/server_panel.h"
+#include "support/test_server.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
 
@@ -33,10 +34,12 @@ private:
 
     ovelle::ServerPanel* panel() { return window->settings_page->server_panel; }
 
+    // Types `text`, presses Apply and waits for the check of the address.
     void apply(const QString& text) {
         window->open_settings();
         panel()->address_field->setText(text);
         QTest::mouseClick(panel()->apply_button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel()->checking(), 10000);
     }
 
     QString settings_file() const { return QString::fromUtf8(root->read("data/settings.json")); }
@@ -75,24 +78,32 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("in_force");  // empty when refused
         QTest::addColumn<bool>("unencrypted_note");
-        QTest::newRow("port 3000") << "http://127.0.0.1:3000/"
-                                   << "http://127.0.0.1:3000/" << false;
+        QTest::addColumn<bool>("answers");  // Open WebUI answers there (port 3000 only)
+        QTest::newRow("port 3000, nothing there yet") << "http://127.0.0.1:3000/"
+                                                      << "http://127.0.0.1:3000/" << false << false;
+        QTest::newRow("port 3000, Open WebUI there") << "http://127.0.0.1:3000/"
+                                                     << "http://127.0.0.1:3000/" << false << true;
         QTest::newRow("no path") << " http://127.0.0.1:3000"
-                                 << "http://127.0.0.1:3000/" << false;
+                                 << "http://127.0.0.1:3000/" << false << false;
         QTest::newRow("https with a path") << "https://127.0.0.1:8443/owui/"
-                                           << "https://127.0.0.1:8443/owui/" << false;
+                                           << "https://127.0.0.1:8443/owui/" << false << false;
         QTest::newRow("plain http elsewhere") << "http://192.0.2.7:3000/"
-                                              << "http://192.0.2.7:3000/" << true;
+                                              << "http://192.0.2.7:3000/" << true << false;
         // One refusal shows the window's side: the panel gives the reason and nothing changes,
         // not even the note that plain http to this host would bring. Which addresses are
         // refused, and why, is the unit table's (server_address_test.cpp).
         QTest::newRow("user and password") << "http://me:secret@192.0.2.7/"
-                                           << "" << false;
+                                           << "" << false << false;
     }
     void addresses_through_the_settings_page() {
         QFETCH(QString, typed);
         QFETCH(QString, in_force);
         QFETCH(bool, unencrypted_note);
+        QFETCH(bool, answers);
+        if (answers) {
+            docker_->set_config(OPEN_WEBUI_CONFIG);
+            docker_->start();
+        }
         window = open_window();
         apply(typed);
         QVERIFY(panel()->message->isVisible());
@@ -110,7 +121,8 @@ private slots:
             return;
         }
         QCOMPARE(panel()->message->text(),
-                 QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(in_force));
+                 QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(in_force) +
+                     (answers ? QString() : "\nNothing answers there yet: Ovelle waits for it."));
         QCOMPARE(panel()->address_in_force->text(), "Address in use: " + in_force);
         QCOMPARE(view->url(), QUrl(in_force));
         QCOMPARE(settings_file(),
@@ -127,6 +139,28 @@ private slots:
         QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
     }
 
+    // A server that answers, but not as Open WebUI, is used only at a second Apply.
+    void a_server_that_is_not_open_webui_is_warned_about_first() {
+        TestServer plain;
+        plain.http().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<title>It works!</title>", "text/html");
+        });
+        plain.start();
+        const QString address = QString::fromStdString(plain.url("/"));
+        window = open_window();
+        apply(address);
+        QCOMPARE(panel()->message->text(),
+                 QStringLiteral("Warning: a server answers at %1, but it is not Open WebUI. "
+                                "Apply again to use it anyway.")
+                     .arg(address));
+        QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
+        QVERIFY(!QFile::exists(root->at("data/settings.json")));
+        apply(address);
+        QCOMPARE(window->server_address()->url(), QUrl(address));
+        QCOMPARE(panel()->message->text(),
+                 QStringLiteral("Ovelle now shows Open WebUI at %1.").arg(address));
+    }
+
     // However long the address typed, stored or in force, every button of the settings page
     // stays inside the window, also after a restart.
     void long_addresses_keep_the_page_inside_the_window_data() {
@@ -140,7 +174,8 @@ private slots:
             << QString() << longest
             << "Ovelle now shows Open WebUI at "
                "http://127.0.0.1:3000/" +
-                   QString(25, 'p') + QChar(0x2026) + QString(24, 'p') + "."
+                   QString(25, 'p') + QChar(0x2026) + QString(24, 'p') +
+                   ".\nNothing answers there yet: Ovelle waits for it."
             << longest;
         QTest::newRow("10 KB typed")
             << QString() << ten_kb << "The address is too long: at most 1000 characters."
@@ -322,6 +357,7 @@ private slots:
             server->set_page("ask.html", "<!doctype html><title>Ask</title>");
             server->start();
         }
+        docker_->set_config(OPEN_WEBUI_CONFIG);  // Apply's check finds Open WebUI there
         window = open_window();
         boxes->then(MessageBoxAnswerer::press("Allow"));
         QCOMPARE(ask_for_microphone(*webui), QStringLiteral("granted"));

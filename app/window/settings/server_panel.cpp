@@ -1,14 +1,17 @@
 #include "app/window/settings/server_panel.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
 #include "app/window/keyboard_reach.h"
@@ -76,6 +79,29 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
     row->addWidget(default_button);
     l->addLayout(row);
 
+    start_with_ovelle = new QCheckBox(tr("Start Open WebUI with Ovelle"), this);
+    start_with_ovelle->setObjectName("StartWebUiSwitch");
+    stop_on_exit = new QCheckBox(tr("Stop it when Ovelle exits"), this);
+    stop_on_exit->setObjectName("StopWebUiSwitch");
+    l->addWidget(start_with_ovelle);
+    l->addWidget(stop_on_exit);
+    l->addWidget(label(tr("Only for an address on this machine. Ovelle stops only a server that "
+                          "it started itself. A command of your own to start it (never run "
+                          "through a shell):"),
+                       "SettingsHelp", this));
+    start_command_field = new QLineEdit(this);
+    start_command_field->setObjectName("StartCommandField");
+    start_command_field->setAccessibleName(tr("Command that starts Open WebUI"));
+    start_command_field->setPlaceholderText(QStringLiteral("open-webui serve"));
+    l->addWidget(start_command_field);
+    connect(start_with_ovelle, &QCheckBox::clicked, this,
+            [this](bool on) { emit switch_clicked(START_WEBUI_KEY, on); });
+    connect(stop_on_exit, &QCheckBox::clicked, this,
+            [this](bool on) { emit switch_clicked(STOP_WEBUI_KEY, on); });
+    connect(start_command_field, &QLineEdit::editingFinished, this,
+            [this] { emit start_command_chosen(start_command_field->text().trimmed()); });
+    connect(&check_, &ServerCheck::checked, this, &ServerPanel::_checked);
+
     connect(apply_button, &QPushButton::clicked, this, &ServerPanel::apply);
     connect(address_field, &QLineEdit::returnPressed, this, &ServerPanel::apply);
     connect(default_button, &QPushButton::clicked, this, &ServerPanel::use_default);
@@ -91,11 +117,51 @@ void ServerPanel::apply() {
         return;
     }
     const QUrl chosen = parse_server_address(typed);
-    if (_choose(chosen))
-        show_message(tr("Ovelle now shows Open WebUI at %1.").arg(shown_address(chosen)));
+    if (chosen == confirmed_) {  // warned about, and applied again: the user's choice
+        confirmed_.clear();
+        if (_choose(chosen)) _show_chosen(chosen, ServerCheck::Outcome::other);
+        return;
+    }
+    confirmed_.clear();
+    show_message(tr("Asking %1…").arg(shown_address(chosen)), MessageKind::info);
+    check_.check(chosen);
+}
+
+void ServerPanel::_checked(const QUrl& address, ServerCheck::Outcome outcome) {
+    if (outcome == ServerCheck::Outcome::other) {
+        _warn_not_web_ui(address);
+        return;
+    }
+    if (_choose(address)) _show_chosen(address, outcome);
+}
+
+void ServerPanel::_show_chosen(const QUrl& chosen, ServerCheck::Outcome outcome) {
+    QString text = tr("Ovelle now shows Open WebUI at %1.").arg(shown_address(chosen));
+    if (outcome == ServerCheck::Outcome::nothing)
+        text += u'\n' + tr("Nothing answers there yet: Ovelle waits for it.");
+    show_message(text);
+}
+
+void ServerPanel::_warn_not_web_ui(const QUrl& address) {
+    confirmed_ = address;
+    show_message(tr("Warning: a server answers at %1, but it is not Open WebUI. Apply again to "
+                    "use it anyway.")
+                     .arg(shown_address(address)),
+                 MessageKind::warning);
+}
+
+void ServerPanel::show_local_server_settings(const SettingsMapping& settings) {
+    const QSignalBlocker quiet_start(start_with_ovelle);
+    const QSignalBlocker quiet_stop(stop_on_exit);
+    start_with_ovelle->setChecked(start_webui_with_ovelle(settings));
+    stop_on_exit->setChecked(stop_webui_on_exit(settings));
+    if (!start_command_field->hasFocus())
+        start_command_field->setText(webui_start_command(settings));
 }
 
 void ServerPanel::use_default() {
+    check_.cancel();
+    confirmed_.clear();
     if (!_choose(QUrl(WEBUI_URL))) return;
     address_field->clear();
     show_message(tr("Ovelle now shows Open WebUI at its default address."));
@@ -112,10 +178,11 @@ void ServerPanel::show_address(const QUrl& address) {
 }
 
 void ServerPanel::show_message(const QString& text, MessageKind kind) {
-    const bool error = kind == MessageKind::error;
+    // A warning says so in its own words, and looks like an error: it stops the action.
+    const char* kinds[] = {"success", "info", "warning", "error"};
     message->setText(text);
-    message->setAccessibleName(error ? tr("Error: %1").arg(text) : text);
-    message->setProperty("messageKind", error ? "error" : "success");
+    message->setAccessibleName(kind == MessageKind::error ? tr("Error: %1").arg(text) : text);
+    message->setProperty("messageKind", kinds[int(kind)]);
     message->style()->unpolish(message);
     message->style()->polish(message);
     QEvent restyled(QEvent::StyleChange);  // the frame takes the new border and padding

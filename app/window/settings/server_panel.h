@@ -6,6 +6,10 @@
 #include <QFrame>
 #include <QUrl>
 
+#include "app/storage/settings_mapping.h"
+#include "app/web/server_check.h"
+
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,17 +25,20 @@ public:
     // Shows `address`, which must outlive the panel, and follows its changes.
     explicit ServerPanel(const ServerAddress& address, QWidget* parent = nullptr);
 
-    // Apply: the typed address is refused with its reason, or chosen.
+    // Apply: the typed address is refused with its reason, or checked (its /api/config
+    // asked) and then chosen. Something that answers, but not as Open WebUI, is chosen only at
+    // a second Apply of the same address, after a warning.
     void apply();
+    bool checking() const { return check_.running(); }
     // Use Default: the default address is chosen.
     void use_default();
 
     // The address the views use now.
     void show_address(const QUrl& address);
-    // The line under the field: why an address was refused, or what was done. Its kind is the
-    // label's messageKind property ("error" or "success"), which themes style; an error is
-    // also named as one for screen readers.
-    enum class MessageKind { success, error };
+    // The line under the field: why an address was refused, what is being done, or what was
+    // done. Its kind is the label's messageKind property ("success", "info", "warning" or
+    // "error"), which themes style; an error is also named as one for screen readers.
+    enum class MessageKind { success, info, warning, error };
     void show_message(const QString& text, MessageKind kind = MessageKind::success);
 
     QLabel* address_in_force = nullptr;
@@ -40,16 +47,32 @@ public:
     QLabel* unencrypted_note = nullptr;
     QPushButton* apply_button = nullptr;
     QPushButton* default_button = nullptr;
+    QCheckBox* start_with_ovelle = nullptr;
+    QCheckBox* stop_on_exit = nullptr;
+    QLineEdit* start_command_field = nullptr;
+
+    // The local server's switches and command as `settings` hold them.
+    void show_local_server_settings(const SettingsMapping& settings);
 
 signals:
     // A valid address, or the default one, for the window to put in force. Connected
     // directly: once it returns, the address is in force or the window said why not.
     void address_chosen(const QUrl& address);
+    // One of the local server's switches (its key) was clicked.
+    void switch_clicked(const char* key, bool on);
+    // The start command field was edited and left.
+    void start_command_chosen(const QString& command);
 
 private:
     void _field_changed();
     // Whether the window put `chosen` in force.
     bool _choose(const QUrl& chosen);
+    void _checked(const QUrl& address, ServerCheck::Outcome outcome);
+    void _show_chosen(const QUrl& chosen, ServerCheck::Outcome outcome);
+    void _warn_not_web_ui(const QUrl& address);
+
+    ServerCheck check_{this};
+    QUrl confirmed_;  // an address that answers, but not as Open WebUI, warned about once
 
     const ServerAddress& address_;
 };

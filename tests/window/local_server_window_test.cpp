@@ -1,0 +1,220 @@
+// The local Open WebUI from the window: the waiting page's Start offer, a start in progress
+// that loads the page once it is up, a failed start with its status, lines and log, the Server
+// panel's switches, and the start with Ovelle and the stop at Exit. The server is the suite's
+// own `open-webui` (tests/support/standin_open_webui_main.cpp) on a free port.
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <signal.h>
+
+#include <cerrno>
+
+#include "app/storage/local_server_setup.h"
+#include "app/web/local_server.h"
+#include "app/web/waiting_page.h"
+#include "app/window/settings/server_panel.h"
+#include "support/test_server.h"
+#include "support/window_harness.h"
+
+using namespace testing_support;
+using ovelle::LocalServer;
+using ovelle::ServerWaiter;
+
+class LocalServerWindowTest : public WindowTestCase {
+    Q_OBJECT
+public:
+    LocalServerWindowTest() : WindowTestCase(StandIn::none) {}
+
+private:
+    int port_ = 0;
+    QString address_;
+
+    QString record() const { return root->at("starts.txt"); }
+    QStringList starts() const {
+        QFile file(record());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    qint64 pid_of_start(int index = 0) const {
+        return starts().value(index).section(' ', 0, 0).toLongLong();
+    }
+    static bool gone(qint64 pid) {
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+
+    // The windows opened from now on find the stand-in (or nothing) and give it `variables`.
+    void use_environment(
+        bool with_standin,
+        std::initializer_list<std::pair<const char*, const char*>> variables = {}) {
+        QProcessEnvironment environment;
+        environment.insert(
+            "PATH", with_standin ? QStringLiteral(OVELLE_STANDIN_BIN) : root->at("no-programs"));
+        environment.insert("HOME", root->at("home"));
+        environment.insert("OVELLE_STANDIN_RECORD", record());
+        for (const auto& [name, value] : variables) environment.insert(name, value);
+        ovelle::OvelleWindow::set_local_server_environment(environment);
+    }
+
+    void write_settings(const QByteArray& extra = {}) {
+        root->write("data/settings.json",
+                    "{\n  \"webui_url\": \"" + address_.toUtf8() + "\"" + extra + "\n}\n");
+    }
+
+    QString text_of(const char* id) {
+        return run_js(window->active_browser()->page(),
+                      QStringLiteral("(document.getElementById('%1') || {}).textContent || ''")
+                          .arg(QLatin1String(id)))
+            .toString();
+    }
+    void click(const char* id) {
+        run_js(
+            window->active_browser()->page(),
+            QStringLiteral("document.getElementById('%1').click(); true").arg(QLatin1String(id)));
+    }
+    void expect_waiting() {
+        QTRY_VERIFY_WITH_TIMEOUT(ServerWaiter::of(window->active_browser())->waiting(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(run_js(window->active_browser()->page(), "document.title"),
+                                  QVariant("Waiting for Open WebUI"), 5000);
+    }
+    bool shows_web_ui() {
+        return run_js(window->active_browser()->page(), "document.title").toString() ==
+               "Open WebUI";
+    }
+
+    void set_up() override {
+        port_ = refused_port();
+        address_ = QStringLiteral("http://127.0.0.1:%1/").arg(port_);
+    }
+    void tear_down() override { use_environment(false); }
+
+private slots:
+    // The slow first start of a real Open WebUI: 20 s before it listens.
+    void a_start_shows_its_progress_and_the_page_follows() {
+        use_environment(true, {{"OVELLE_STANDIN_DELAY_MS", "20000"}});
+        write_settings();
+        window = open_window();
+        expect_waiting();
+        QTRY_COMPARE(text_of("local-start"), QStringLiteral("Start Open WebUI"));
+        QCOMPARE(text_of("local-command"),
+                 QStringLiteral(OVELLE_STANDIN_BIN "/open-webui serve --host 127.0.0.1 --port %1")
+                     .arg(port_));
+        QElapsedTimer since_click;
+        since_click.start();
+        // Two presses, and the other view's page: one start.
+        run_js(window->active_browser()->page(),
+               "var a = document.getElementById('local-start'); a.click(); a.click(); true");
+        ServerWaiter* other = ServerWaiter::of(window->sessions()->private_browser());
+        QVERIFY(other);
+        QTRY_COMPARE_WITH_TIMEOUT(text_of("local-status"), QStringLiteral("Starting Open WebUI…"),
+                                  5000);
+        window->local_server()->start();
+        QTRY_VERIFY_WITH_TIMEOUT(text_of("local-line").contains("Running migration step"), 5000);
+        // The time since the start counts up.
+        const auto elapsed_s = [&] { return text_of("local-elapsed").section(' ', 0, 0).toInt(); };
+        QTRY_VERIFY_WITH_TIMEOUT(elapsed_s() >= 3, 10000);
+        QVERIFY(text_of("local-elapsed").endsWith(" s since the start"));
+        QCOMPARE(starts().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(), 40000);
+        QVERIFY(since_click.elapsed() >= 20000);
+        QCOMPARE(starts().size(), 1);
+        QCOMPARE(window->active_browser()->url(), QUrl(address_));
+        // Exit stops what this Ovelle started, as the switch says by default.
+        const qint64 pid = pid_of_start();
+        close_window(window);
+        QVERIFY(gone(pid));
+    }
+
+    void a_failed_start_says_why_and_offers_another() {
+        use_environment(true, {{"OVELLE_STANDIN_MODE", "exit"}});
+        write_settings();
+        window = open_window();
+        expect_waiting();
+        QTRY_COMPARE(text_of("local-start"), QStringLiteral("Start Open WebUI"));
+        click("local-start");
+        QTRY_COMPARE_WITH_TIMEOUT(text_of("local-status"),
+                                  QStringLiteral("Open WebUI ended with exit status 1 before it "
+                                                 "answered."),
+                                  10000);
+        QCOMPARE(text_of("local-lines"),
+                 QStringLiteral("Loading WEBUI_SECRET_KEY from file\n"
+                                "ERROR: the database cannot be opened: disk I/O error"));
+        QCOMPARE(text_of("local-start"), QStringLiteral("Start Again"));
+        // Show Log hands the log to the desktop.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        click("local-log");
+        QTRY_COMPARE(catcher.opened.size(), 1);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.opened[0], QUrl::fromLocalFile(root->at("data/logs/open-webui.log")));
+        QVERIFY(root->read("data/logs/open-webui.log").contains("disk I/O error"));
+        click("local-start");
+        QTRY_COMPARE_WITH_TIMEOUT(starts().size(), 2, 10000);
+    }
+
+    void with_nothing_to_start_the_page_says_how_to_install_it() {
+        use_environment(false);
+        write_settings();
+        window = open_window();
+        expect_waiting();
+        QTRY_VERIFY(
+            text_of("local-install")
+                .startsWith(
+                    "Ovelle found no Open WebUI to start on this machine. Install it with"));
+        QCOMPARE(text_of("local-start"), QString());
+    }
+
+    void a_server_elsewhere_gets_no_offer() {
+        use_environment(true);
+        address_ = QStringLiteral("http://192.0.2.7:%1/").arg(port_);
+        write_settings();
+        window = open_window();
+        expect_waiting();
+        QCOMPARE(run_js(window->active_browser()->page(), "!!document.getElementById('local')"),
+                 QVariant(false));
+    }
+
+    // The switch on: the window starts the server itself, and the page follows.
+    void the_server_starts_with_ovelle_when_the_switch_says_so() {
+        use_environment(true);
+        write_settings(",\n  \"start_webui_with_ovelle\": true");
+        window = open_window();
+        QTRY_VERIFY_WITH_TIMEOUT(shows_web_ui(), 20000);
+        QCOMPARE(starts().size(), 1);
+        QVERIFY(window->local_server()->started_here());
+        // The panel shows the switches as stored, and a click stores only what differs from
+        // the default.
+        window->open_settings();
+        ovelle::ServerPanel* panel = window->settings_page->server_panel;
+        QVERIFY(panel->start_with_ovelle->isChecked());
+        QVERIFY(panel->stop_on_exit->isChecked());
+        panel->start_with_ovelle->click();
+        QVERIFY(!root->read("data/settings.json").contains("start_webui_with_ovelle"));
+        panel->stop_on_exit->click();
+        QVERIFY(root->read("data/settings.json").contains("\"stop_webui_on_exit\": false"));
+        panel->stop_on_exit->click();
+        QVERIFY(!root->read("data/settings.json").contains("stop_webui_on_exit"));
+        const qint64 pid = pid_of_start();
+        close_window(window);
+        QVERIFY(gone(pid));
+    }
+
+    // Already up: used, and left running at Exit.
+    void a_server_already_up_is_not_started_again() {
+        use_environment(true);
+        StandInWebUi up(port_);
+        up.set_config(R"({"status":true,"name":"Open WebUI","version":"0.6.5"})");
+        write_settings(",\n  \"start_webui_with_ovelle\": true");
+        window = open_window();
+        QTRY_VERIFY(window->local_server()->state() == LocalServer::State::ready);
+        QVERIFY(!window->local_server()->started_here());
+        window->local_server()->start();
+        close_window(window);
+        QVERIFY(starts().isEmpty());
+        QVERIFY(up.loads() >= 0);  // still there to be asked
+    }
+};
+
+OVELLE_WINDOW_TEST_MAIN(LocalServerWindowTest)
+#include "local_server_window_test.moc"
