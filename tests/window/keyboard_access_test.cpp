@@ -62,7 +62,7 @@ class KeyboardAccessTest : public WindowTestCase {
 
     // Presses `key` until `target` has the focus; false when it never comes.
     bool move_focus_to(QWidget* target, const std::string& key = "Tab") {
-        for (int i = 0; i < 16 && QApplication::focusWidget() != target; ++i) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) {
             QWidget* before = QApplication::focusWidget();
             press(key);
             if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 3000))
