@@ -133,6 +133,33 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::LocalServer</name>
+    <message>
+        <source>Port %1 is in use by a server that is not Open WebUI.</source>
+        <translation>Port %1 ist von einem Server belegt, der nicht Open WebUI ist.</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 was ended by a signal.</source>
+        <translation>%1 wurde durch ein Signal beendet.</translation>
+    </message>
+    <message>
+        <source>%1 ended with exit status %2.</source>
+        <translation>%1 wurde mit dem Status %2 beendet.</translation>
+    </message>
+    <message>
+        <source>Open WebUI was ended by a signal before it answered.</source>
+        <translation>Open WebUI wurde durch ein Signal beendet, bevor es antwortete.</translation>
+    </message>
+    <message>
+        <source>Open WebUI ended with exit status %1 before it answered.</source>
+        <translation>Open WebUI wurde mit dem Status %1 beendet, bevor es antwortete.</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::OffSiteBar</name>
     <message>
         <source>Back to Open WebUI</source>
@@ -428,6 +455,68 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Error: %1</source>
         <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Start Open WebUI with Ovelle</source>
+        <translation>Open WebUI mit Ovelle starten</translation>
+    </message>
+    <message>
+        <source>Stop it when Ovelle exits</source>
+        <translation>Beim Beenden von Ovelle anhalten</translation>
+    </message>
+    <message>
+        <source>Only for an address on this machine. Ovelle stops only a server that it started itself. A command of your own to start it (never run through a shell):</source>
+        <translation>Nur für eine Adresse auf diesem Rechner. Ovelle hält nur einen Server an, den es selbst gestartet hat. Ein eigener Befehl zum Starten (nie über eine Shell ausgeführt):</translation>
+    </message>
+    <message>
+        <source>Command that starts Open WebUI</source>
+        <translation>Befehl, der Open WebUI startet</translation>
+    </message>
+    <message>
+        <source>Asking %1…</source>
+        <translation>%1 wird gefragt …</translation>
+    </message>
+    <message>
+        <source>Nothing answers there yet: Ovelle waits for it.</source>
+        <translation>Dort antwortet noch nichts: Ovelle wartet darauf.</translation>
+    </message>
+    <message>
+        <source>Warning: a server answers at %1, but it is not Open WebUI. Apply again to use it anyway.</source>
+        <translation>Warnung: Unter %1 antwortet ein Server, aber es ist nicht Open WebUI. Wählen Sie erneut „Übernehmen“, um ihn trotzdem zu verwenden.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerWaiter</name>
+    <message numerus="yes">
+        <source>%n s since the start</source>
+        <translation>
+            <numerusform>%n s seit dem Start</numerusform>
+            <numerusform>%n s seit dem Start</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Starting Open WebUI…</source>
+        <translation>Open WebUI wird gestartet …</translation>
+    </message>
+    <message>
+        <source>Start Again</source>
+        <translation>Erneut starten</translation>
+    </message>
+    <message>
+        <source>Show Log</source>
+        <translation>Protokoll zeigen</translation>
+    </message>
+    <message>
+        <source>Open WebUI is installed here, and Ovelle can start it:</source>
+        <translation>Open WebUI ist hier installiert, und Ovelle kann es starten:</translation>
+    </message>
+    <message>
+        <source>Start Open WebUI</source>
+        <translation>Open WebUI starten</translation>
+    </message>
+    <message>
+        <source>Ovelle found no Open WebUI to start on this machine. Install it with “pipx install open-webui” (or pip or uv), and start it with “open-webui serve”; once it is installed, Ovelle offers to start it here.</source>
+        <translation>Ovelle hat auf diesem Rechner kein Open WebUI zum Starten gefunden. Installieren Sie es mit „pipx install open-webui“ (oder pip oder uv) und starten Sie es mit „open-webui serve“; sobald es installiert ist, bietet Ovelle hier an, es zu starten.</translation>
     </message>
 </context>
 <context>

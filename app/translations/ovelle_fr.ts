@@ -133,6 +133,33 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::LocalServer</name>
+    <message>
+        <source>Port %1 is in use by a server that is not Open WebUI.</source>
+        <translation>Le port %1 est occupé par un serveur qui n’est pas Open WebUI.</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>Impossible de démarrer %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 was ended by a signal.</source>
+        <translation>%1 a été arrêté par un signal.</translation>
+    </message>
+    <message>
+        <source>%1 ended with exit status %2.</source>
+        <translation>%1 s’est terminé avec le code de sortie %2.</translation>
+    </message>
+    <message>
+        <source>Open WebUI was ended by a signal before it answered.</source>
+        <translation>Open WebUI a été arrêté par un signal avant de répondre.</translation>
+    </message>
+    <message>
+        <source>Open WebUI ended with exit status %1 before it answered.</source>
+        <translation>Open WebUI s’est terminé avec le code de sortie %1 avant de répondre.</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::OffSiteBar</name>
     <message>
         <source>Back to Open WebUI</source>
@@ -428,6 +455,68 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Error: %1</source>
         <translation>Erreur&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Start Open WebUI with Ovelle</source>
+        <translation>Démarrer Open WebUI avec Ovelle</translation>
+    </message>
+    <message>
+        <source>Stop it when Ovelle exits</source>
+        <translation>L’arrêter quand Ovelle se ferme</translation>
+    </message>
+    <message>
+        <source>Only for an address on this machine. Ovelle stops only a server that it started itself. A command of your own to start it (never run through a shell):</source>
+        <translation>Uniquement pour une adresse sur cet ordinateur. Ovelle n’arrête qu’un serveur qu’il a lui-même démarré. Une commande de votre choix pour le démarrer (jamais exécutée par un shell)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Command that starts Open WebUI</source>
+        <translation>Commande qui démarre Open WebUI</translation>
+    </message>
+    <message>
+        <source>Asking %1…</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Nothing answers there yet: Ovelle waits for it.</source>
+        <translation>Rien ne répond encore à cette adresse&#xa0;: Ovelle l’attend.</translation>
+    </message>
+    <message>
+        <source>Warning: a server answers at %1, but it is not Open WebUI. Apply again to use it anyway.</source>
+        <translation>Attention&#xa0;: un serveur répond à %1, mais ce n’est pas Open WebUI. Appliquez à nouveau pour l’utiliser quand même.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerWaiter</name>
+    <message numerus="yes">
+        <source>%n s since the start</source>
+        <translation>
+            <numerusform>%n s depuis le démarrage</numerusform>
+            <numerusform>%n s depuis le démarrage</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Starting Open WebUI…</source>
+        <translation>Démarrage d’Open WebUI…</translation>
+    </message>
+    <message>
+        <source>Start Again</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message>
+        <source>Show Log</source>
+        <translation>Afficher le journal</translation>
+    </message>
+    <message>
+        <source>Open WebUI is installed here, and Ovelle can start it:</source>
+        <translation>Open WebUI est installé ici, et Ovelle peut le démarrer&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Start Open WebUI</source>
+        <translation>Démarrer Open WebUI</translation>
+    </message>
+    <message>
+        <source>Ovelle found no Open WebUI to start on this machine. Install it with “pipx install open-webui” (or pip or uv), and start it with “open-webui serve”; once it is installed, Ovelle offers to start it here.</source>
+        <translation>Ovelle n’a trouvé aucun Open WebUI à démarrer sur cet ordinateur. Installez-le avec «&#xa0;pipx install open-webui&#xa0;» (ou pip ou uv), puis démarrez-le avec «&#xa0;open-webui serve&#xa0;»&#xa0;; une fois installé, Ovelle proposera de le démarrer ici.</translation>
     </message>
 </context>
 <context>

@@ -197,18 +197,21 @@ void LocalServer::_process_finished(int code, QProcess::ExitStatus status) {
         last_lines_ << QString::fromUtf8(partial_line_).trimmed().left(MAX_LINE_LENGTH);
         partial_line_.clear();
     }
-    const QString ending = status == QProcess::CrashExit
-                               ? tr("was ended by a signal")
-                               : tr("ended with exit status %1").arg(code);
-    _log(QStringLiteral("--- %1\n").arg(ending).toUtf8());
+    const bool signalled = status == QProcess::CrashExit;
+    _log((signalled ? QStringLiteral("--- was ended by a signal\n")
+                    : QStringLiteral("--- ended with exit status %1\n").arg(code))
+             .toUtf8());
     if (method_ && !method_->is_process()) {
         // systemctl or docker is done: the server runs on, or it said why not.
-        if (status == QProcess::NormalExit && code == 0) return;
-        _fail(tr("%1 %2.").arg(method_->description(started_at_), ending));
+        if (!signalled && code == 0) return;
+        const QString command = method_->description(started_at_);
+        _fail(signalled ? tr("%1 was ended by a signal.").arg(command)
+                        : tr("%1 ended with exit status %2.").arg(command, QString::number(code)));
         return;
     }
     if (state_ == State::starting) {
-        _fail(tr("Open WebUI %1 before it answered.").arg(ending));
+        _fail(signalled ? tr("Open WebUI was ended by a signal before it answered.")
+                        : tr("Open WebUI ended with exit status %1 before it answered.").arg(code));
     } else if (state_ == State::ready && started_here_) {
         started_here_ = false;  // it ended by itself: nothing of ours runs now
         _set_state(State::idle);

@@ -5,10 +5,9 @@
 #include <QPointer>
 #include <QUrl>
 
-namespace ovelle {
+#include "app/web/server_exchange.h"
 
-class ServerExchange;
-struct ServerAnswer;
+namespace ovelle {
 
 class ServerCheck : public QObject {
     Q_OBJECT

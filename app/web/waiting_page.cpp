@@ -133,8 +133,10 @@ QString paragraph(const QString& text, const char* id = nullptr) {
 }
 
 QString elapsed_text(qint64 ms) {
+    // A plain variable for the count: lupdate does not get past a cast in this place.
+    const int seconds = static_cast<int>(ms / 1000);
     return QCoreApplication::translate("ovelle::ServerWaiter", "%n s since the start", nullptr,
-                                       int(ms / 1000));
+                                       seconds);
 }
 
 QString starting_line(const LocalServer& server) {
@@ -145,15 +147,14 @@ QString starting_line(const LocalServer& server) {
 
 QString local_server_html(const LocalServer& server, const QUrl& address, const QUrl& start_link,
                           const QUrl& log_link) {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("ovelle::ServerWaiter", text);
-    };
     QString body;
     using State = LocalServer::State;
     switch (server.state()) {
         case State::checking:
         case State::starting:
-            body = paragraph(tr("Starting Open WebUI…"), "local-status") +
+            body = paragraph(
+                       QCoreApplication::translate("ovelle::ServerWaiter", "Starting Open WebUI…"),
+                       "local-status") +
                    paragraph(elapsed_text(server.elapsed_ms()), "local-elapsed") +
                    QStringLiteral("<pre id=\"local-line\">%1</pre>\n")
                        .arg(starting_line(server).toHtmlEscaped());
@@ -164,23 +165,34 @@ QString local_server_html(const LocalServer& server, const QUrl& address, const 
             if (!server.last_lines().isEmpty())
                 body += QStringLiteral("<pre id=\"local-lines\">%1</pre>\n")
                             .arg(server.last_lines().join(u'\n').toHtmlEscaped());
-            if (server.can_start()) body += link(start_link, tr("Start Again"), "local-start");
+            if (server.can_start())
+                body += link(start_link,
+                             QCoreApplication::translate("ovelle::ServerWaiter", "Start Again"),
+                             "local-start");
             if (server.method() && server.method()->is_process())
-                body += link(log_link, tr("Show Log"), "local-log", true);
+                body +=
+                    link(log_link, QCoreApplication::translate("ovelle::ServerWaiter", "Show Log"),
+                         "local-log", true);
             break;
         }
         case State::idle:
         case State::ready:
             if (server.can_start()) {
-                body = paragraph(tr("Open WebUI is installed here, and Ovelle can start it:")) +
+                body = paragraph(QCoreApplication::translate(
+                           "ovelle::ServerWaiter",
+                           "Open WebUI is installed here, and Ovelle can start it:")) +
                        QStringLiteral("<p><code id=\"local-command\">%1</code></p>\n")
                            .arg(server.method()->description(address).toHtmlEscaped()) +
-                       link(start_link, tr("Start Open WebUI"), "local-start");
+                       link(start_link,
+                            QCoreApplication::translate("ovelle::ServerWaiter", "Start Open WebUI"),
+                            "local-start");
             } else {
-                body = paragraph(tr("Ovelle found no Open WebUI to start on this machine. "
-                                    "Install it with “pipx install open-webui” (or pip or "
-                                    "uv), and start it with “open-webui serve”; once it is "
-                                    "installed, Ovelle offers to start it here."),
+                body = paragraph(QCoreApplication::translate(
+                                     "ovelle::ServerWaiter",
+                                     "Ovelle found no Open WebUI to start on this machine. "
+                                     "Install it with “pipx install open-webui” (or pip or "
+                                     "uv), and start it with “open-webui serve”; once it is "
+                                     "installed, Ovelle offers to start it here."),
                                  "local-install");
             }
             break;
