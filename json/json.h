@@ -28,6 +28,8 @@ public:
     const Value* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string key, Value value);
+    // Removes the key's members; the others keep their order.
+    void remove(std::string_view key);
 
     const std::vector<Member>& members() const { return members_; }
     std::size_t size() const { return members_.size(); }

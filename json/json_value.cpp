@@ -28,6 +28,12 @@ void Object::set(std::string key, Value value) {
     members_.emplace_back(std::move(key), std::move(value));
 }
 
+void Object::remove(std::string_view key) {
+    members_.erase(std::remove_if(members_.begin(), members_.end(),
+                                  [key](const Member& member) { return member.first == key; }),
+                   members_.end());
+}
+
 bool Object::operator==(const Object& other) const {
     return members_ == other.members_;
 }

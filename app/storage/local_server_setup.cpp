@@ -66,14 +66,6 @@ QString quoted(const QString& argument) {
     return u'"' + QString(argument).replace(u'"', QStringLiteral("\\\"")) + u'"';
 }
 
-void remove_key(SettingsMapping& settings, const char* key) {
-    if (!settings.contains(key)) return;
-    SettingsMapping kept;
-    for (const auto& [name, member] : settings.members())
-        if (name != key) kept.set(name, member);
-    settings = std::move(kept);
-}
-
 }  // namespace
 
 bool start_webui_with_ovelle(const SettingsMapping& settings) {
@@ -94,13 +86,13 @@ void set_webui_switch(SettingsMapping& settings, const char* key, bool value) {
     if (value != default_of(key)) {
         settings.set(key, value);
     } else {
-        remove_key(settings, key);
+        settings.remove(key);
     }
 }
 
 void set_webui_start_command(SettingsMapping& settings, const QString& command) {
     if (command.trimmed().isEmpty()) {
-        remove_key(settings, WEBUI_COMMAND_KEY);
+        settings.remove(WEBUI_COMMAND_KEY);
     } else {
         settings.set(WEBUI_COMMAND_KEY, command.trimmed().toStdString());
     }

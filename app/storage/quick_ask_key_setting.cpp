@@ -4,17 +4,6 @@
 #include <utility>
 
 namespace ovelle {
-namespace {
-
-void remove_entry(SettingsMapping& settings, const char* name) {
-    if (!settings.contains(name)) return;
-    SettingsMapping kept;
-    for (const auto& [key, value] : settings.members())
-        if (key != name) kept.set(key, value);
-    settings = std::move(kept);
-}
-
-}  // namespace
 
 bool quick_ask_key_enabled(const SettingsMapping& settings) {
     const json::Value* value = settings.find(QUICK_ASK_KEY_ON_KEY);
@@ -32,12 +21,12 @@ void set_quick_ask_key_enabled(SettingsMapping& settings, bool on) {
     if (on)
         settings.set(QUICK_ASK_KEY_ON_KEY, true);
     else
-        remove_entry(settings, QUICK_ASK_KEY_ON_KEY);
+        settings.remove(QUICK_ASK_KEY_ON_KEY);
 }
 
 void set_quick_ask_key(SettingsMapping& settings, const QString& key) {
     if (key.isEmpty() || key == QLatin1String(DEFAULT_QUICK_ASK_KEY))
-        remove_entry(settings, QUICK_ASK_KEY_KEY);
+        settings.remove(QUICK_ASK_KEY_KEY);
     else
         settings.set(QUICK_ASK_KEY_KEY, key.toStdString());
 }

@@ -90,11 +90,7 @@ void set_server_address(SettingsMapping& settings, const QUrl& address) {
         settings.set(WEBUI_URL_KEY, address.toString(QUrl::FullyEncoded).toStdString());
         return;
     }
-    if (!settings.contains(WEBUI_URL_KEY)) return;
-    SettingsMapping kept;
-    for (const auto& [key, value] : settings.members())
-        if (key != WEBUI_URL_KEY) kept.set(key, value);
-    settings = std::move(kept);
+    settings.remove(WEBUI_URL_KEY);
 }
 
 bool is_unencrypted_remote(const QUrl& address) {

@@ -24,7 +24,7 @@ std::optional<QStringList> stored_spell_check_languages(const SettingsMapping& s
 
 void set_spell_check(SettingsMapping& settings, bool on) {
     if (on)
-        remove_setting(settings, SPELL_CHECK_KEY);
+        settings.remove(SPELL_CHECK_KEY);
     else
         settings.set(SPELL_CHECK_KEY, false);
 }
@@ -32,20 +32,12 @@ void set_spell_check(SettingsMapping& settings, bool on) {
 void set_spell_check_languages(SettingsMapping& settings,
                                const std::optional<QStringList>& languages) {
     if (!languages) {
-        remove_setting(settings, SPELL_CHECK_LANGUAGES_KEY);
+        settings.remove(SPELL_CHECK_LANGUAGES_KEY);
         return;
     }
     std::vector<json::Value> items;
     for (const QString& language : *languages) items.emplace_back(language.toStdString());
     settings.set(SPELL_CHECK_LANGUAGES_KEY, json::Value(std::move(items)));
-}
-
-void remove_setting(SettingsMapping& settings, const char* key) {
-    if (!settings.contains(key)) return;
-    SettingsMapping kept;
-    for (const auto& [name, value] : settings.members())
-        if (name != key) kept.set(name, value);
-    settings = std::move(kept);
 }
 
 }  // namespace ovelle

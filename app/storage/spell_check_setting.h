@@ -25,7 +25,4 @@ void set_spell_check(SettingsMapping& settings, bool on);
 void set_spell_check_languages(SettingsMapping& settings,
                                const std::optional<QStringList>& languages);
 
-// The mapping without `key`, the other members in their order.
-void remove_setting(SettingsMapping& settings, const char* key);
-
 }  // namespace ovelle

@@ -68,26 +68,18 @@ ServerExchange::ServerExchange(Method method, const QUrl& url, const ExchangeBou
              QStringLiteral("no complete answer within %1 ms").arg(bounds_.max_ms));
     });
     deadline_.start(bounds_.max_ms);
+    // From the event loop, so that the asker has connected to finished() before anything,
+    // an address the system refuses at once included, can end the exchange.
+    QMetaObject::invokeMethod(this, &ServerExchange::_start, Qt::QueuedConnection);
+}
 
-    const bool secure = url.scheme() == QLatin1String("https");
-    if ((!secure && url.scheme() != QLatin1String("http")) || url.host().isEmpty()) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _end(ServerAnswer::Outcome::NoAnswer, QStringLiteral("not an HTTP address"));
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    if (secure && !QSslSocket::supportsSsl()) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _end(ServerAnswer::Outcome::NoAnswer, QStringLiteral("TLS is not available"));
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+void ServerExchange::_start() {
+    if (ended_) return;
+    const bool secure = url_.scheme() == QLatin1String("https");
+    if ((!secure && url_.scheme() != QLatin1String("http")) || url_.host().isEmpty())
+        return _end(ServerAnswer::Outcome::NoAnswer, QStringLiteral("not an HTTP address"));
+    if (secure && !QSslSocket::supportsSsl())
+        return _end(ServerAnswer::Outcome::NoAnswer, QStringLiteral("TLS is not available"));
     socket_ = secure ? new QSslSocket(this) : new QTcpSocket(this);
     socket_->setProxy(QNetworkProxy::NoProxy);
     socket_->setReadBufferSize(SOCKET_BUFFER_BYTES);
@@ -98,14 +90,14 @@ ServerExchange::ServerExchange(Method method, const QUrl& url, const ExchangeBou
         if (error == QAbstractSocket::RemoteHostClosedError) return _closed();
         _end(ServerAnswer::Outcome::NoAnswer, socket_->errorString());
     });
-    const quint16 port = quint16(url.port(default_port(url)));
+    const quint16 port = quint16(url_.port(default_port(url_)));
     if (secure) {
         auto* tls = static_cast<QSslSocket*>(socket_);
         connect(tls, &QSslSocket::encrypted, this, &ServerExchange::_connected);
-        tls->connectToHostEncrypted(url.host(), port);
+        tls->connectToHostEncrypted(url_.host(), port);
     } else {
         connect(socket_, &QTcpSocket::connected, this, &ServerExchange::_connected);
-        socket_->connectToHost(url.host(), port);
+        socket_->connectToHost(url_.host(), port);
     }
 }
 

@@ -59,6 +59,7 @@ signals:
 private:
     enum class Reading { Head, Length, Chunks, UntilClosed, Done };
 
+    void _start();
     void _connected();
     void _read();
     void _closed();

@@ -263,4 +263,18 @@ void WindowTestCase::cleanup() {
     root.reset();
 }
 
+QWidget* balloon() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QBalloonTip") && w->isVisible()) return w;
+    return nullptr;
+}
+
+QStringList balloon_texts() {
+    QStringList texts;
+    if (QWidget* b = balloon())
+        for (QLabel* label : b->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+    return texts;
+}
+
 }  // namespace testing_support

@@ -178,6 +178,10 @@ QVariant run_js(QWebEnginePage* page, const QString& script);
 // Signs in through the stand-in's form in the given view and waits until the server saw it.
 void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name);
 
+// The tray's message balloon on show (Qt's own QBalloonTip), and its texts.
+QWidget* balloon();
+QStringList balloon_texts();
+
 }  // namespace testing_support
 
 #define OVELLE_WINDOW_TEST_MAIN(TestClass)                        \

@@ -69,20 +69,6 @@ QList<QAction*> named_actions(QMenu* menu, const char* name) {
     return found;
 }
 
-QWidget* balloon() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QBalloonTip") && w->isVisible()) return w;
-    return nullptr;
-}
-
-QStringList balloon_texts() {
-    QStringList texts;
-    if (QWidget* b = balloon())
-        for (QLabel* label : b->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) texts << label->text();
-    return texts;
-}
-
 }  // namespace
 
 class BrowserToolsTest : public WindowTestCase {

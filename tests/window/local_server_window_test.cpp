@@ -15,6 +15,7 @@
 #include "app/web/local_server.h"
 #include "app/web/waiting_page.h"
 #include "app/window/settings/server_panel.h"
+#include "support/standin_record.h"
 #include "support/test_server.h"
 #include "support/window_harness.h"
 
@@ -32,13 +33,9 @@ private:
     QString address_;
 
     QString record() const { return root->at("starts.txt"); }
-    QStringList starts() const {
-        QFile file(record());
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList starts() const { return testing_support::recorded_starts(record()); }
     qint64 pid_of_start(int index = 0) const {
-        return starts().value(index).section(' ', 0, 0).toLongLong();
+        return testing_support::recorded_pid(record(), index);
     }
     static bool gone(qint64 pid) {
         return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;

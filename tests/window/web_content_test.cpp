@@ -45,20 +45,6 @@ QByteArray read_file(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QWidget* balloon() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QBalloonTip") && w->isVisible()) return w;
-    return nullptr;
-}
-
-QStringList balloon_texts() {
-    QStringList texts;
-    if (QWidget* b = balloon())
-        for (QLabel* label : b->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) texts << label->text();
-    return texts;
-}
-
 // Every message box and tray message shown while it lives, as "title: text".
 class ShownNotices : public QObject {
 public:

@@ -18,6 +18,7 @@
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
 #include "app/web/local_server.h"
+#include "support/standin_record.h"
 #include "support/standin_webui.h"
 #include "support/test_server.h"
 
@@ -76,13 +77,9 @@ protected:
     }
 
     // The starts the stand-in recorded: its pid and arguments, a line each.
-    QStringList starts() const {
-        QFile file(record());
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList starts() const { return testing_support::recorded_starts(record()); }
     qint64 pid_of_start(int index = 0) const {
-        return starts().value(index).section(' ', 0, 0).toLongLong();
+        return testing_support::recorded_pid(record(), index);
     }
 
     void fake_program(const QString& name, const QString& start_status = "0") const {

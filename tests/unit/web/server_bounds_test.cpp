@@ -215,6 +215,19 @@ TEST(BoundedExchange, NothingListeningIsNoAnswer) {
     EXPECT_LT(result.took_ms, BOUNDS.max_ms);
 }
 
+// An address the system refuses at once (no route to a documentation address, in the tests'
+// network namespace) or never reaches still ends the exchange, once, for an asker that
+// connected after making it.
+TEST(BoundedExchange, AnUnreachableAddressEndsOnce) {
+    for (const char* url : {"http://192.0.2.7:3000/", "ftp://127.0.0.1/", "http:///nohost"}) {
+        SCOPED_TRACE(url);
+        const Exchange result = exchange(url, Method::Get);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.finishes, 1);
+        EXPECT_FALSE(result.answer.answered());
+    }
+}
+
 // What goes to the server: the address's own path and query, and a Host header a proxy in
 // front of Open WebUI can route by.
 TEST(BoundedExchange, TheRequestKeepsTheAddress) {
