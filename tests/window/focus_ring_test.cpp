@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "app/window/settings/spell_check_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "support/contrast.h"
 #include "support/window_harness.h"
@@ -115,6 +117,8 @@ private slots:
             page->start_at_login,
             page->quick_ask_key_panel->enabled_switch,
             page->quick_ask_key_panel->key_edit,
+            page->spell_check_panel->spell_check_switch,
+            page->spell_check_panel->languages,
             page->project_button,
             nullptr,  // the quick-ask window's field, in a window of its own
         };
