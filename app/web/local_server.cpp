@@ -96,20 +96,15 @@ void LocalServer::_ask(void (LocalServer::*answered)(int, bool)) {
     if (asked_) return;
     asked_ = ask_web_ui_config(started_at_, this);
     connect(asked_, &ServerExchange::finished, this, [this, answered](const ServerAnswer& answer) {
-        if (ServerExchange* asked = asked_) asked->deleteLater();
         asked_ = nullptr;
         const int status = answer.answered() ? answer.status : 0;
-        const bool web_ui = status == 200 && web_ui_config(started_at_, answer.body).has_value();
-        (this->*answered)(status, web_ui);
+        (this->*answered)(status, web_ui_answer(started_at_, answer).has_value());
     });
 }
 
 void LocalServer::_drop_question() {
-    if (ServerExchange* asked = asked_) {
-        asked_ = nullptr;
-        asked->abort();
-        asked->deleteLater();
-    }
+    if (asked_) asked_->abort();
+    asked_ = nullptr;
 }
 
 void LocalServer::_checked(int status, bool web_ui) {

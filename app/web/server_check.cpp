@@ -19,20 +19,15 @@ void ServerCheck::check(const QUrl& address) {
 }
 
 void ServerCheck::cancel() {
-    if (ServerExchange* asked = asked_) {
-        asked_ = nullptr;
-        asked->abort();
-        asked->deleteLater();
-    }
+    if (asked_) asked_->abort();
+    asked_ = nullptr;
 }
 
 void ServerCheck::_answered(const ServerAnswer& answer) {
-    if (ServerExchange* asked = asked_) asked->deleteLater();
     asked_ = nullptr;
-    Outcome outcome = Outcome::nothing;
-    if (answer.answered())
-        outcome = answer.status == 200 && web_ui_config(address_, answer.body) ? Outcome::open_webui
-                                                                               : Outcome::other;
+    const Outcome outcome = !answer.answered()                ? Outcome::nothing
+                            : web_ui_answer(address_, answer) ? Outcome::open_webui
+                                                              : Outcome::other;
     emit checked(address_, outcome);
 }
 

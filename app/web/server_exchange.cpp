@@ -102,10 +102,17 @@ void ServerExchange::_start() {
 }
 
 ServerExchange::~ServerExchange() {
-    abort();
+    _close();
 }
 
 void ServerExchange::abort() {
+    if (ended_) return;
+    _close();
+    deleteLater();
+}
+
+// What every end shares: no more reading, no timer, nothing kept, the connection gone.
+void ServerExchange::_close() {
     ended_ = true;
     reading_ = Reading::Done;
     deadline_.stop();
@@ -251,14 +258,7 @@ void ServerExchange::_closed() {
 
 void ServerExchange::_end(ServerAnswer::Outcome outcome, const QString& problem) {
     if (ended_) return;
-    ended_ = true;
-    reading_ = Reading::Done;
-    deadline_.stop();
-    pending_.clear();
-    if (socket_) {
-        socket_->disconnect(this);
-        socket_->abort();
-    }
+    _close();
     ServerAnswer answer;
     answer.outcome = outcome;
     answer.problem = problem;
@@ -268,6 +268,7 @@ void ServerExchange::_end(ServerAnswer::Outcome outcome, const QString& problem)
     }
     answer_ = {};
     emit finished(answer);
+    deleteLater();
 }
 
 }  // namespace ovelle

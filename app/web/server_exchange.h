@@ -37,7 +37,8 @@ struct ServerAnswer {
 
 // Sends one request straight to the server (no proxy, no cache, no redirect followed: any
 // answer counts) and reads its answer within `bounds`. finished() comes exactly once, from the
-// event loop, unless abort() comes first.
+// event loop, unless abort() comes first. Either way the exchange then deletes itself, so an
+// asker only forgets its pointer.
 class ServerExchange : public QObject {
     Q_OBJECT
 
@@ -66,6 +67,7 @@ private:
     bool _take_head();
     bool _take_body();
     void _end(ServerAnswer::Outcome outcome, const QString& problem);
+    void _close();
 
     Method method_;
     QUrl url_;

@@ -406,7 +406,6 @@ void ServerWaiter::send_probe() {
 }
 
 void ServerWaiter::probe_finished(const ServerAnswer& answer) {
-    if (ServerExchange* probe = probe_) probe->deleteLater();
     probe_ = nullptr;
     if (!waiting_ || retrying_) return;
     // Any HTTP answer counts, an error status included: the server is up. One cut off at its
@@ -431,11 +430,8 @@ void ServerWaiter::stop_waiting() {
 }
 
 void ServerWaiter::cancel_probe() {
-    if (ServerExchange* probe = probe_) {
-        probe_ = nullptr;
-        probe->abort();
-        probe->deleteLater();
-    }
+    if (probe_) probe_->abort();
+    probe_ = nullptr;
 }
 
 }  // namespace ovelle

@@ -46,6 +46,11 @@ ServerExchange* ask_web_ui_config(const QUrl& address, QObject* parent) {
                               parent);
 }
 
+std::optional<WebUiOffer> web_ui_answer(const QUrl& address, const ServerAnswer& answer) {
+    if (!answer.answered() || answer.status != 200) return std::nullopt;
+    return web_ui_config(address, answer.body);
+}
+
 WebUiFinder::WebUiFinder(QObject* parent) : QObject(parent) {}
 
 WebUiFinder::~WebUiFinder() {
@@ -60,31 +65,23 @@ void WebUiFinder::look(const QList<QUrl>& candidates) {
 
 void WebUiFinder::stop() {
     pending_.clear();
-    if (ServerExchange* asked = asked_) {
-        asked_ = nullptr;
-        asked->abort();
-        asked->deleteLater();
-    }
+    if (asked_) asked_->abort();
+    asked_ = nullptr;
 }
 
 void WebUiFinder::_ask_next() {
     if (pending_.isEmpty()) return;
     asking_ = pending_.takeFirst();
-    asked_ = new ServerExchange(ServerExchange::Method::Get,
-                                asking_.resolved(QUrl(QStringLiteral("api/config"))), CONFIG_BOUNDS,
-                                this);  // loopback only
+    asked_ = ask_web_ui_config(asking_, this);  // loopback only
     connect(asked_, &ServerExchange::finished, this, &WebUiFinder::_answered);
 }
 
 void WebUiFinder::_answered(const ServerAnswer& answer) {
-    if (ServerExchange* asked = asked_) asked->deleteLater();
     asked_ = nullptr;
-    if (answer.answered() && answer.status == 200) {
-        if (auto offer = web_ui_config(asking_, answer.body)) {
-            pending_.clear();
-            emit found(*offer);
-            return;
-        }
+    if (auto offer = web_ui_answer(asking_, answer)) {
+        pending_.clear();
+        emit found(*offer);
+        return;
     }
     _ask_next();
 }

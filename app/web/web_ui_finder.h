@@ -30,6 +30,9 @@ std::optional<WebUiOffer> web_ui_config(const QUrl& address, const QByteArray& b
 // kilobytes); the answer comes from the exchange's finished().
 ServerExchange* ask_web_ui_config(const QUrl& address, QObject* parent);
 
+// Open WebUI in that exchange's answer: a whole 200 answer whose body is its configuration.
+std::optional<WebUiOffer> web_ui_answer(const QUrl& address, const ServerAnswer& answer);
+
 // Asks each candidate's /api/config in turn, one request at a time, and tells of the first
 // that is Open WebUI.
 class WebUiFinder : public QObject {

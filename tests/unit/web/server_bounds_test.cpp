@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <atomic>
 #include <optional>
@@ -56,7 +57,9 @@ Exchange exchange(const std::string& url, Method method) {
     const long before = resident_kib();
     QElapsedTimer clock;
     clock.start();
-    auto* asked = new ServerExchange(method, QUrl(QString::fromStdString(url)), BOUNDS, &app);
+    // It deletes itself once it has finished.
+    QPointer<ServerExchange> asked =
+        new ServerExchange(method, QUrl(QString::fromStdString(url)), BOUNDS, &app);
     Exchange result;
     QObject::connect(asked, &ServerExchange::finished, [&](const ServerAnswer& answer) {
         result.finished = true;
@@ -69,7 +72,7 @@ Exchange exchange(const std::string& url, Method method) {
         result.peak_growth_kib = std::max(result.peak_growth_kib, resident_kib() - before);
     }
     app.processEvents();  // a second finished() would come now
-    delete asked;
+    delete asked.data();
     return result;
 }
 
