@@ -83,11 +83,7 @@ QString webui_start_command(const SettingsMapping& settings) {
 }
 
 void set_webui_switch(SettingsMapping& settings, const char* key, bool value) {
-    if (value != default_of(key)) {
-        settings.set(key, value);
-    } else {
-        settings.remove(key);
-    }
+    set_switch(settings, key, value, default_of(key));
 }
 
 void set_webui_start_command(SettingsMapping& settings, const QString& command) {

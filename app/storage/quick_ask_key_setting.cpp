@@ -18,10 +18,7 @@ QString quick_ask_key(const SettingsMapping& settings) {
 }
 
 void set_quick_ask_key_enabled(SettingsMapping& settings, bool on) {
-    if (on)
-        settings.set(QUICK_ASK_KEY_ON_KEY, true);
-    else
-        settings.remove(QUICK_ASK_KEY_ON_KEY);
+    set_switch(settings, QUICK_ASK_KEY_ON_KEY, on, false);
 }
 
 void set_quick_ask_key(SettingsMapping& settings, const QString& key) {

@@ -22,4 +22,11 @@ bool session_setting(const SettingsMapping& settings) {
     return value == nullptr || value->truthy();
 }
 
+void set_switch(SettingsMapping& settings, const char* key, bool on, bool default_on) {
+    if (on == default_on)
+        settings.remove(key);
+    else
+        settings.set(key, on);
+}
+
 }  // namespace ovelle

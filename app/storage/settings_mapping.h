@@ -23,4 +23,8 @@ SettingsMapping settings_from_file_text(std::string_view text, const std::string
 // The session setting: a missing entry counts as true, any other value by its truth.
 bool session_setting(const SettingsMapping& settings);
 
+// Stores the switch `key`, or removes it when `on` is its default, so that a file written
+// before the switch existed, or with it left as it was, stays as it is.
+void set_switch(SettingsMapping& settings, const char* key, bool on, bool default_on);
+
 }  // namespace ovelle

@@ -23,10 +23,7 @@ std::optional<QStringList> stored_spell_check_languages(const SettingsMapping& s
 }
 
 void set_spell_check(SettingsMapping& settings, bool on) {
-    if (on)
-        settings.remove(SPELL_CHECK_KEY);
-    else
-        settings.set(SPELL_CHECK_KEY, false);
+    set_switch(settings, SPELL_CHECK_KEY, on, true);
 }
 
 void set_spell_check_languages(SettingsMapping& settings,
