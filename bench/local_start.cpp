@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/web/local_server.h"
+#include "app/server/local_server.h"
 #include "app/window/ovelle_window.h"
 #include "harness.h"
 #include "support/test_server.h"

@@ -9,10 +9,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/server/local_server.h"
 #include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
-#include "app/web/local_server.h"
 #include "app/web/view_visibility.h"
 
 namespace ovelle {

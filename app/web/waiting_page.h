@@ -11,9 +11,9 @@
 
 #include <optional>
 
+#include "app/server/server_exchange.h"
+#include "app/server/web_ui_finder.h"
 #include "app/web/page_theme.h"
-#include "app/web/server_exchange.h"
-#include "app/web/web_ui_finder.h"
 
 class QWebEngineView;
 

@@ -13,9 +13,9 @@
 #include <future>
 #include <optional>
 
+#include "app/server/local_server.h"
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
-#include "app/web/local_server.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"

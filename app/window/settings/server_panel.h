@@ -6,8 +6,8 @@
 #include <QFrame>
 #include <QUrl>
 
+#include "app/server/server_check.h"
 #include "app/storage/settings_mapping.h"
-#include "app/web/server_check.h"
 
 class QCheckBox;
 class QLabel;

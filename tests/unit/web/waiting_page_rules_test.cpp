@@ -2,11 +2,11 @@
 // address it stands for, how often to ask again, and what its page holds.
 #include <gtest/gtest.h>
 
+#include "app/server/web_ui_finder.h"
 #include "app/storage/paths.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_page.h"
 #include "app/web/web_ui.h"
-#include "app/web/web_ui_finder.h"
 
 namespace {
 

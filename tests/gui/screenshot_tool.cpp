@@ -22,8 +22,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
+#include "app/server/local_server.h"
 #include "app/translations.h"
-#include "app/web/local_server.h"
 #include "app/web/waiting_page.h"
 #include "app/window/find_bar.h"
 #include "app/window/settings/server_panel.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "app/web/server_exchange.h"
+#include "app/server/server_exchange.h"
 
 namespace ovelle {
 

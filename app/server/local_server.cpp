@@ -1,4 +1,4 @@
-#include "app/web/local_server.h"
+#include "app/server/local_server.h"
 
 #include <QDateTime>
 
@@ -6,10 +6,10 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "app/server/server_exchange.h"
+#include "app/server/web_ui_finder.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
-#include "app/web/server_exchange.h"
-#include "app/web/web_ui_finder.h"
 
 namespace ovelle {
 

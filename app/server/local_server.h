@@ -14,8 +14,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/server/launch_method.h"
+#include "app/server/rotating_log.h"
+#include "app/server/server_exchange.h"
 #include "app/storage/local_server_setup.h"
-#include "app/web/server_exchange.h"
 
 namespace ovelle {
 

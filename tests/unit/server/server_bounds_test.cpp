@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "app/web/server_exchange.h"
-#include "app/web/web_ui_finder.h"
+#include "app/server/server_exchange.h"
+#include "app/server/web_ui_finder.h"
 #include "support/misbehaving_server.h"
 #include "support/test_server.h"
 

@@ -1,4 +1,4 @@
-#include "app/web/server_exchange.h"
+#include "app/server/server_exchange.h"
 
 #include <QNetworkProxy>
 #include <QSslSocket>

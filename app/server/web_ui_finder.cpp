@@ -1,10 +1,10 @@
-#include "app/web/web_ui_finder.h"
+#include "app/server/web_ui_finder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "app/server/server_exchange.h"
 #include "app/storage/server_address.h"
-#include "app/web/server_exchange.h"
 
 namespace ovelle {
 

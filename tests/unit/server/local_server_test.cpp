@@ -14,10 +14,10 @@
 
 #include <cerrno>
 
+#include "app/server/local_server.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
-#include "app/web/local_server.h"
 #include "support/standin_record.h"
 #include "support/standin_webui.h"
 #include "support/test_server.h"

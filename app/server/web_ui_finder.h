@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/web/server_exchange.h"
+#include "app/server/server_exchange.h"
 
 namespace ovelle {
 

@@ -1,7 +1,7 @@
-#include "app/web/server_check.h"
+#include "app/server/server_check.h"
 
-#include "app/web/server_exchange.h"
-#include "app/web/web_ui_finder.h"
+#include "app/server/server_exchange.h"
+#include "app/server/web_ui_finder.h"
 
 namespace ovelle {
 

@@ -11,8 +11,8 @@
 
 #include <cerrno>
 
+#include "app/server/local_server.h"
 #include "app/storage/local_server_setup.h"
-#include "app/web/local_server.h"
 #include "app/web/waiting_page.h"
 #include "app/window/settings/server_panel.h"
 #include "support/standin_record.h"
