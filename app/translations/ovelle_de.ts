@@ -25,6 +25,14 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopNotifications</name>
+    <message>
+        <source>Open</source>
+        <comment>the notification&apos;s default action</comment>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>
@@ -228,6 +236,25 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
         <source>Exit Ovelle (Ctrl+Q)</source>
         <translation>Ovelle beenden (Strg+Q)</translation>
     </message>
+    <message>
+        <source>Key Held by Another Program</source>
+        <translation>Taste von einem anderen Programm belegt</translation>
+    </message>
+    <message>
+        <source>%1 does not open Ask Open WebUI: another program holds it. Choose another key in Settings, under Ask From Anywhere.</source>
+        <translation>%1 öffnet „Open WebUI fragen“ nicht: Ein anderes Programm belegt die Taste. Wählen Sie in den Einstellungen unter „Von überall fragen“ eine andere.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PageMenu</name>
+    <message>
+        <source>Inspect</source>
+        <translation>Untersuchen</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::PdfPrintJob</name>
@@ -354,6 +381,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Key for Ask Open WebUI</source>
         <translation>Taste für „Open WebUI fragen“</translation>
+    </message>
+    <message>
+        <source>Start the question with the text selected in the last minute</source>
+        <translation>Die Frage mit dem in der letzten Minute markierten Text beginnen</translation>
     </message>
 </context>
 <context>
@@ -855,6 +886,14 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     </message>
 </context>
 <context>
+    <name>ovelle::SpellCheck</name>
+    <message>
+        <source>en</source>
+        <comment>the language of these texts, as its code</comment>
+        <translation>de</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::SpellCheckPanel</name>
     <message>
         <source>Spell Check</source>
@@ -875,6 +914,10 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     <message>
         <source>No spelling dictionaries are installed with Ovelle.</source>
         <translation>Mit Ovelle sind keine Wörterbücher für die Rechtschreibprüfung installiert.</translation>
+    </message>
+    <message>
+        <source>No dictionary is installed with Ovelle for: %1. Words in it are not checked.</source>
+        <translation>Mit Ovelle ist kein Wörterbuch installiert für: %1. Wörter darin werden nicht geprüft.</translation>
     </message>
 </context>
 <context>

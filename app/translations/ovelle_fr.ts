@@ -25,6 +25,14 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopNotifications</name>
+    <message>
+        <source>Open</source>
+        <comment>the notification&apos;s default action</comment>
+        <translation>Ouvrir</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>
@@ -228,6 +236,25 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
         <source>Exit Ovelle (Ctrl+Q)</source>
         <translation>Quitter Ovelle (Ctrl+Q)</translation>
     </message>
+    <message>
+        <source>Key Held by Another Program</source>
+        <translation>Touche prise par un autre programme</translation>
+    </message>
+    <message>
+        <source>%1 does not open Ask Open WebUI: another program holds it. Choose another key in Settings, under Ask From Anywhere.</source>
+        <translation>%1 n’ouvre pas «&#xa0;Demander à Open WebUI&#xa0;»&#xa0;: un autre programme la tient. Choisissez une autre touche dans les Paramètres, sous «&#xa0;Demander depuis n’importe où&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Ouvrir les paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PageMenu</name>
+    <message>
+        <source>Inspect</source>
+        <translation>Inspecter</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::PdfPrintJob</name>
@@ -354,6 +381,10 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Key for Ask Open WebUI</source>
         <translation>Touche pour «&#xa0;Demander à Open WebUI&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Start the question with the text selected in the last minute</source>
+        <translation>Commencer la question par le texte sélectionné dans la dernière minute</translation>
     </message>
 </context>
 <context>
@@ -855,6 +886,14 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     </message>
 </context>
 <context>
+    <name>ovelle::SpellCheck</name>
+    <message>
+        <source>en</source>
+        <comment>the language of these texts, as its code</comment>
+        <translation>fr</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::SpellCheckPanel</name>
     <message>
         <source>Spell Check</source>
@@ -875,6 +914,10 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     <message>
         <source>No spelling dictionaries are installed with Ovelle.</source>
         <translation>Aucun dictionnaire orthographique n’est installé avec Ovelle.</translation>
+    </message>
+    <message>
+        <source>No dictionary is installed with Ovelle for: %1. Words in it are not checked.</source>
+        <translation>Aucun dictionnaire n’est installé avec Ovelle pour&#xa0;: %1. Ses mots ne sont pas vérifiés.</translation>
     </message>
 </context>
 <context>

@@ -25,7 +25,8 @@ public:
     ~LaunchActions() override;
 
     void carry_out(const LaunchRequest& request);
-    void show_quick_ask();
+    // `start` begins the question (the text selected elsewhere).
+    void show_quick_ask(const QString& start = {});
     QuickAskWindow* quick_ask() const { return quick_ask_.get(); }
 
     // While a data action runs, chats asked for are held; at its end they follow.

@@ -38,6 +38,7 @@ class BrowserSessions;
 class FindBar;
 class LaunchActions;
 class OffSiteBar;
+class PrimarySelection;
 class QuickAskKey;
 class SessionActions;
 class SettingsPage;
@@ -131,6 +132,7 @@ public:
     UpdateCheck* update_check() const { return update_check_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
     QuickAskKey* quick_ask_key() const { return quick_ask_key_; }
+    PrimarySelection* primary_selection() const { return primary_selection_; }
 
     QApplication* app = nullptr;
     // The settings in memory, as the store holds them; every change goes through the store.
@@ -187,6 +189,9 @@ private:
 
     void _show_start_at_login_state();
     void _show_quick_ask_key_state();
+    // The key from anywhere: the quick-ask window with what was just selected elsewhere.
+    void _ask_from_anywhere();
+    void _tell_key_held_elsewhere();
     void _show_local_server_settings();
     void _set_local_server_switch(const char* key, bool on);
     void _set_start_command(const QString& command);
@@ -202,6 +207,7 @@ private:
     LaunchActions* launch_actions_ = nullptr;
     StartAtLogin start_at_login_;
     QuickAskKey* quick_ask_key_ = nullptr;
+    PrimarySelection* primary_selection_ = nullptr;
     UpdateCheck* update_check_ = nullptr;
     // Tells the user of download outcomes and shows web notifications.
     TrayNotices* tray_notices_ = nullptr;

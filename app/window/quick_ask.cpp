@@ -32,7 +32,11 @@ QuickAskWindow::QuickAskWindow(QWidget* parent)
     });
 }
 
-void QuickAskWindow::present() {
+void QuickAskWindow::present(const QString& start) {
+    if (!start.isEmpty()) {
+        field->setText(start);
+        field->end(false);
+    }
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     adjustSize();

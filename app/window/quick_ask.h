@@ -14,8 +14,9 @@ class QuickAskWindow : public QWidget {
 public:
     explicit QuickAskWindow(QWidget* parent = nullptr);
 
-    // Shows it centred on the screen with the pointer, in front, with the keys in the field.
-    void present();
+    // Shows it centred on the screen with the pointer, in front, with the keys in the field;
+    // the field then starts with `start`, when it is given, and the cursor after it.
+    void present(const QString& start = {});
 
     QLineEdit* field = nullptr;
 

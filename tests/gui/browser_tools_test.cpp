@@ -144,7 +144,7 @@ private slots:
         QFETCH(bool, persistent);
         QWebEngineView* view = open_writing_page(persistent);
         ovelle::SpellCheck* spell_check = window->sessions()->spell_check();
-        QCOMPARE(spell_check->installed(), QStringList{"en-US"});
+        QCOMPARE(spell_check->installed(), (QStringList{"de-DE", "en-US", "fr-FR"}));
         QCOMPARE(spell_check->languages(), QStringList{"en-US"});
         QVERIFY(spell_check->started());
         QCOMPARE(view->page()->profile()->isSpellCheckEnabled(), true);
