@@ -34,7 +34,7 @@ void LaunchActions::carry_out(const LaunchRequest& request) {
         view->setUrl(chat_address(address_.url(), request));
 }
 
-void LaunchActions::show_quick_ask(const QString& start) {
+void LaunchActions::show_quick_ask(const std::optional<QString>& start) {
     if (window_._force_exit) return;
     if (!quick_ask_) {
         // No parent: it shows while the main window is hidden in the tray.

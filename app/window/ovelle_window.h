@@ -189,7 +189,8 @@ private:
 
     void _show_start_at_login_state();
     void _show_quick_ask_key_state();
-    // The key from anywhere: the quick-ask window with what was just selected elsewhere.
+    // The key from anywhere: a new question in the quick-ask window, starting with what was
+    // just selected elsewhere.
     void _ask_from_anywhere();
     void _tell_key_held_elsewhere();
     void _show_local_server_settings();

@@ -32,9 +32,9 @@ QuickAskWindow::QuickAskWindow(QWidget* parent)
     });
 }
 
-void QuickAskWindow::present(const QString& start) {
-    if (!start.isEmpty()) {
-        field->setText(start);
+void QuickAskWindow::present(const std::optional<QString>& start) {
+    if (start) {
+        field->setText(*start);
         field->end(false);
     }
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLineEdit;
 
 namespace ovelle {
@@ -15,8 +17,8 @@ public:
     explicit QuickAskWindow(QWidget* parent = nullptr);
 
     // Shows it centred on the screen with the pointer, in front, with the keys in the field;
-    // the field then starts with `start`, when it is given, and the cursor after it.
-    void present(const QString& start = {});
+    // a given `start` replaces what the field held, with the cursor after it.
+    void present(const std::optional<QString>& start = std::nullopt);
 
     QLineEdit* field = nullptr;
 

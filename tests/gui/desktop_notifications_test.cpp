@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QWebEngineView>
 
@@ -189,6 +190,8 @@ private slots:
         QFETCH(QStringList, capabilities);
         QFETCH(QString, body);
         QFETCH(QStringList, actions);
+        // Nothing of a notification is logged, by Ovelle or by Qt on its behalf.
+        QTest::failOnWarning(QRegularExpression("ready|Your chat|more"));
         service = std::make_unique<NotificationService>(bus_address(), capabilities);
         QWebEngineView* view = open_page_allowed();
         QVERIFY(view);
