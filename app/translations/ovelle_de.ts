@@ -248,6 +248,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
         <source>Open Settings</source>
         <translation>Einstellungen öffnen</translation>
     </message>
+    <message>
+        <source>Key Not Active</source>
+        <translation>Taste nicht aktiv</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::PageMenu</name>

@@ -248,6 +248,10 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
         <source>Open Settings</source>
         <translation>Ouvrir les paramètres</translation>
     </message>
+    <message>
+        <source>Key Not Active</source>
+        <translation>Touche inactive</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::PageMenu</name>

@@ -87,8 +87,8 @@ OvelleWindow::OvelleWindow(QApplication* application)
     quick_ask_key_ = new QuickAskKey(store_, make_global_key(), this);
     connect(quick_ask_key_, &QuickAskKey::activated, this, &OvelleWindow::_ask_from_anywhere);
     connect(quick_ask_key_, &QuickAskKey::changed, this, &OvelleWindow::_show_quick_ask_key_state);
-    connect(quick_ask_key_, &QuickAskKey::held_elsewhere_at_start, this,
-            &OvelleWindow::_tell_key_held_elsewhere);
+    connect(quick_ask_key_, &QuickAskKey::not_held_at_start, this,
+            &OvelleWindow::_tell_key_not_held);
     primary_selection_ = new PrimarySelection(store_, QGuiApplication::clipboard(), this);
     connect(primary_selection_, &PrimarySelection::changed, this,
             &OvelleWindow::_show_quick_ask_key_state);
@@ -488,13 +488,16 @@ void OvelleWindow::_ask_from_anywhere() {
     launch_actions_->show_quick_ask(primary_selection_->recent_quote());
 }
 
-void OvelleWindow::_tell_key_held_elsewhere() {
+void OvelleWindow::_tell_key_not_held() {
     const QString key = quick_ask_key_->key().toString(QKeySequence::NativeText);
+    const bool taken = quick_ask_key_->state().status == GlobalKeyState::Status::taken;
+    // Another program's key is the usual case; the others say what the settings page says.
     tray_notices_->tell(
-        tr("Key Held by Another Program"),
-        tr("%1 does not open Ask Open WebUI: another program holds it. Choose "
-           "another key in Settings, under Ask From Anywhere.")
-            .arg(key),
+        taken ? tr("Key Held by Another Program") : tr("Key Not Active"),
+        taken ? tr("%1 does not open Ask Open WebUI: another program holds it. Choose "
+                   "another key in Settings, under Ask From Anywhere.")
+                    .arg(key)
+              : quick_ask_key_->state_text(),
         [this] {
             restore_from_tray();
             open_settings();

@@ -192,7 +192,7 @@ private:
     // The key from anywhere: a new question in the quick-ask window, starting with what was
     // just selected elsewhere.
     void _ask_from_anywhere();
-    void _tell_key_held_elsewhere();
+    void _tell_key_not_held();
     void _show_local_server_settings();
     void _set_local_server_switch(const char* key, bool on);
     void _set_start_command(const QString& command);

@@ -34,7 +34,8 @@ void QuickAskKey::_tell_start_state() {
     const GlobalKeyState::Status status = state().status;
     if (!telling_start_state_ || status == GlobalKeyState::Status::pending) return;
     telling_start_state_ = false;
-    if (status == GlobalKeyState::Status::taken) emit held_elsewhere_at_start();
+    if (status != GlobalKeyState::Status::off && status != GlobalKeyState::Status::active)
+        emit not_held_at_start();
 }
 
 void QuickAskKey::release() {

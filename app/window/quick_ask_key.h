@@ -43,8 +43,8 @@ signals:
     void activated();
     // The setting or the key's state changed.
     void changed();
-    // Once at start, when the key is on but another program holds it.
-    void held_elsewhere_at_start();
+    // Once at start, when the key is on but cannot be held (state() says why).
+    void not_held_at_start();
 
 private:
     void _apply();

@@ -295,6 +295,20 @@ private slots:
         Grabber free_key({"0x6b"});
         QCOMPARE(free_key.outcome(), QStringLiteral("grabbed"));
     }
+
+    // Any key that is on but cannot be held is told at start, with the settings page's reason.
+    void a_key_that_cannot_be_held_at_start_is_told() {
+        root->write("data/settings.json",
+                    R"({"quick_ask_key_enabled": true, "quick_ask_key": "K"})");
+        window = open_window();
+        QTRY_COMPARE(status(), Status::unusable);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            balloon_texts(),
+            (QStringList{"Key Not Active",
+                         "Not active: K cannot be held from anywhere. Choose a key with Ctrl, "
+                         "Alt or Meta, or a function key."}),
+            10000);
+    }
 };
 
 OVELLE_WINDOW_TEST_MAIN(GlobalKeyTest)

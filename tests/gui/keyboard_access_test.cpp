@@ -105,6 +105,7 @@ private slots:
             page->start_at_login,
             page->quick_ask_key_panel->enabled_switch,
             page->quick_ask_key_panel->key_edit,
+            page->quick_ask_key_panel->selection_switch,
             page->spell_check_panel->spell_check_switch,
             page->spell_check_panel->languages,
             page->session_toggle,
