@@ -129,9 +129,13 @@ void DesktopNotifications::present(QWebEngineNotification* notification,
                                    std::function<void()> on_click, std::function<void()> fallback) {
     auto entry = std::make_shared<Entry>();
     entry->page = notification;
+    entry->page_key = notification;
     entry->on_click = std::move(on_click);
     entry->fallback = std::move(fallback);
     connect(notification, &QWebEngineNotification::closed, this,
+            [this, notification] { _page_closed(notification); });
+    // Gone with its profile (Clear, Reset): nothing is left to click on the desktop.
+    connect(notification, &QObject::destroyed, this,
             [this, notification] { _page_closed(notification); });
     _with_capabilities([this, entry](const Capabilities& capabilities) {
         if (!entry->page || entry->gone) return;
@@ -212,9 +216,9 @@ std::shared_ptr<DesktopNotifications::Entry> DesktopNotifications::_take(uint id
     return entry;
 }
 
-void DesktopNotifications::_page_closed(QWebEngineNotification* page) {
+void DesktopNotifications::_page_closed(const QObject* page) {
     const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [page](const auto& entry) { return entry->page == page; });
+                                    [page](const auto& entry) { return entry->page_key == page; });
     if (found == entries_.end()) return;
     std::shared_ptr<Entry> entry = *found;
     entry->gone = true;

@@ -52,6 +52,7 @@ private:
     struct Entry {
         uint id = 0;                            // 0 until the service answers Notify
         QPointer<QWebEngineNotification> page;  // none for Ovelle's own notices
+        const QObject* page_key = nullptr;      // the page's, also while it is destroyed
         std::function<void()> on_click;
         std::function<void()> fallback;  // when the service does not take it
         bool gone = false;               // closed on our side before the service gave its id
@@ -62,7 +63,7 @@ private:
     void _with_capabilities(std::function<void(const Capabilities&)> then);
     void _notify(const QStringList& capabilities, const QString& title, const QString& text,
                  const QImage& image, std::shared_ptr<Entry> entry);
-    void _page_closed(QWebEngineNotification* page);
+    void _page_closed(const QObject* page);
     void _close(uint id);
     std::shared_ptr<Entry> _take(uint id);
 

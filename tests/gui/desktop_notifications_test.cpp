@@ -273,6 +273,20 @@ private slots:
                                     "show chat-1:Second", "close chat-2:Other"}));
     }
 
+    // Clear Browser Data ends the profile and its notifications: the desktop's go too.
+    void a_cleared_profile_takes_its_notifications_back() {
+        service =
+            std::make_unique<NotificationService>(bus_address(), QStringList{"body", "actions"});
+        QWebEngineView* view = open_page_allowed();
+        QVERIFY(view);
+        run_js(view->page(), "notify('Answer ready', {body: 'Done'})");
+        QTRY_COMPARE_WITH_TIMEOUT(service->notified.size(), size_t(1), 10000);
+        boxes->then(MessageBoxAnswerer::press("Clear Data"));
+        window->clear_browser_profile_data();
+        QTRY_COMPARE_WITH_TIMEOUT(service->closed, std::vector<uint>{service->notified[0].id},
+                                  10000);
+    }
+
     // Ovelle's own notice goes the same way, its click running the notice's action.
     void a_download_notice_goes_to_the_desktop() {
         service =
