@@ -137,9 +137,15 @@ void DesktopNotifications::present(QWebEngineNotification* notification,
     // Gone with its profile (Clear, Reset): nothing is left to click on the desktop.
     connect(notification, &QObject::destroyed, this,
             [this, notification] { _page_closed(notification); });
+    // Known from now on, so that a close() before the service answers is not lost.
+    entries_.push_back(entry);
     _with_capabilities([this, entry](const Capabilities& capabilities) {
-        if (!entry->page || entry->gone) return;
+        if (!entry->page || entry->gone) {
+            _forget(entry);
+            return;
+        }
         if (!capabilities) {
+            _forget(entry);
             if (entry->fallback) entry->fallback();
             return;
         }
@@ -185,26 +191,29 @@ void DesktopNotifications::_notify(const QStringList& capabilities, const QStrin
     QDBusMessage call = method(QStringLiteral("Notify"));
     call << QStringLiteral("Ovelle") << replaces << icon_ << title << body << actions << hints
          << qint32(-1);
-    entries_.push_back(entry);
+    if (std::find(entries_.begin(), entries_.end(), entry) == entries_.end())
+        entries_.push_back(entry);
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, CALL_TIMEOUT_MS), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, entry](QDBusPendingCallWatcher* done) {
                 done->deleteLater();
                 const QDBusPendingReply<uint> reply = *done;
                 if (reply.isError()) {
-                    entries_.erase(std::remove(entries_.begin(), entries_.end(), entry),
-                                   entries_.end());
+                    _forget(entry);
                     if (!entry->gone && entry->fallback) entry->fallback();
                     return;
                 }
                 entry->id = reply.value();
                 if (entry->page && !entry->gone) entry->page->show();  // the page's onshow
                 if (entry->gone) {
-                    entries_.erase(std::remove(entries_.begin(), entries_.end(), entry),
-                                   entries_.end());
+                    _forget(entry);
                     _close(entry->id);
                 }
             });
+}
+
+void DesktopNotifications::_forget(const std::shared_ptr<Entry>& entry) {
+    entries_.erase(std::remove(entries_.begin(), entries_.end(), entry), entries_.end());
 }
 
 std::shared_ptr<DesktopNotifications::Entry> DesktopNotifications::_take(uint id) {
@@ -222,7 +231,8 @@ void DesktopNotifications::_page_closed(const QObject* page) {
     if (found == entries_.end()) return;
     std::shared_ptr<Entry> entry = *found;
     entry->gone = true;
-    if (entry->id == 0) return;  // closed once its id comes
+    if (entry->page) entry->page->deleteLater();  // the page is done with it
+    if (entry->id == 0) return;                   // closed once its id comes
     entries_.erase(found);
     _close(entry->id);
 }

@@ -66,6 +66,7 @@ private:
     void _page_closed(const QObject* page);
     void _close(uint id);
     std::shared_ptr<Entry> _take(uint id);
+    void _forget(const std::shared_ptr<Entry>& entry);
 
     QDBusConnection bus_;
     QString icon_;

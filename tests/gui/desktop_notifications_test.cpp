@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/web/notifications.h"
@@ -37,7 +39,7 @@ struct NotifyCall {
 };
 
 // The service, on a connection of its own to the private bus, as another process would be.
-class NotificationService : public QObject {
+class NotificationService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -57,6 +59,12 @@ public:
     std::vector<NotifyCall> notified;
     std::vector<uint> closed;  // CloseNotification's ids
     int capability_questions = 0;
+    // While set, Notify's answers wait for answer_held(): a slow service.
+    bool hold_answers = false;
+
+    void answer_held() {
+        for (const auto& [call, id] : std::exchange(held_, {})) bus_.send(call.createReply(id));
+    }
 
     void invoke(uint id, const QString& action) {
         QDBusMessage signal =
@@ -94,6 +102,10 @@ public slots:
         }
         call.id = replaces_id ? replaces_id : next_id_++;
         notified.push_back(call);
+        if (hold_answers) {
+            setDelayedReply(true);
+            held_.emplace_back(message(), call.id);
+        }
         return call.id;
     }
     void CloseNotification(uint id) {
@@ -111,6 +123,7 @@ private:
     QDBusConnection bus_;
     QStringList capabilities_;
     uint next_id_ = 7;
+    std::vector<std::pair<QDBusMessage, uint>> held_;
 };
 
 const char* const NOTIFYING_PAGE = R"html(<!doctype html>
@@ -271,6 +284,24 @@ private slots:
         // The replaced one ends on the page's side as the engine ends it; its successor stays.
         QCOMPARE(seen, (QStringList{"show chat-1:First", "show chat-2:Other", "close chat-1:First",
                                     "show chat-1:Second", "close chat-2:Other"}));
+    }
+
+    // Closed by the page before a slow service has answered: closed once its id comes.
+    void closed_before_the_answer_is_closed_when_it_comes() {
+        service =
+            std::make_unique<NotificationService>(bus_address(), QStringList{"body", "actions"});
+        QWebEngineView* view = open_page_allowed();
+        QVERIFY(view);
+        service->hold_answers = true;
+        run_js(view->page(), "notify('Slow', {tag: 'slow', body: 'now'})");
+        QTRY_COMPARE_WITH_TIMEOUT(service->notified.size(), size_t(1), 10000);
+        run_js(view->page(), "window.shown['slow'].close(); true");
+        QTest::qWait(300);
+        QCOMPARE(service->closed, std::vector<uint>{});
+        service->answer_held();
+        QTRY_COMPARE_WITH_TIMEOUT(service->closed, std::vector<uint>{service->notified[0].id},
+                                  10000);
+        QVERIFY(!events(view).contains("show slow"));  // never shown
     }
 
     // Clear Browser Data ends the profile and its notifications: the desktop's go too.
