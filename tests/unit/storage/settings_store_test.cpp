@@ -151,8 +151,7 @@ TEST_F(SettingsStoreTest, ChoosingAnAddressStoresItOnceOrChangesNothing) {
     EXPECT_EQ(moved.size(), 2);
 
     // The default takes the key away.
-    QFile::remove(paths().SETTINGS_FILE + "/in-the-way");
-    QDir().rmdir(paths().SETTINGS_FILE);
+    ASSERT_TRUE(QDir(paths().SETTINGS_FILE).removeRecursively());
     EXPECT_EQ(address.choose(QUrl(WEBUI_URL)), std::nullopt);
     EXPECT_EQ(address.url(), QUrl(WEBUI_URL));
     EXPECT_FALSE(store.mapping().contains(WEBUI_URL_KEY));
