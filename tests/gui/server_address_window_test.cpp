@@ -32,7 +32,8 @@ class SaveCounter {
 public:
     explicit SaveCounter(const QString& folder)
         : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          watch_(inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_MOVED_TO | IN_CREATE)) {}
+          watch_(
+              inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_MOVED_TO | IN_CREATE)) {}
     ~SaveCounter() { close(fd_); }
     SaveCounter(const SaveCounter&) = delete;
     SaveCounter& operator=(const SaveCounter&) = delete;

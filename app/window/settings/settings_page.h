@@ -1,6 +1,7 @@
-// The settings page: eight panels in one vertically scrolling column (server, theme, start at
-// login, the key from anywhere, browser session, reset, update, website). It shows what the window
-// tells it and reports the user's choices as signals; the window acts on them.
+// The settings page: nine panels (SettingsPanel) in one vertically scrolling column (server,
+// theme, start at login, the key from anywhere, spell check, browser session, reset, update,
+// website). The Server and Spell Check panels act through their owners; for the rest the page
+// shows what the window tells it and reports the user's choices as signals.
 #pragma once
 
 #include <QImage>
