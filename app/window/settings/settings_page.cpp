@@ -50,7 +50,6 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
     header->addStretch();
     back_button = keyboard_button(tr("Back"), "BackButton", page);
     back_button->setToolTip(tr("Back to Open WebUI (Esc)"));
-    connect(back_button, &QPushButton::clicked, this, &SettingsPage::back_clicked);
     header->addWidget(back_button);
     page_layout->addLayout(header);
 
@@ -108,7 +107,6 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
     l = session_panel->column();
     session_status = settings_label(QString(), "SessionStatus", session_panel);
     session_toggle = keyboard_button(QString(), "SessionToggleButton", session_panel);
-    connect(session_toggle, &QPushButton::clicked, this, &SettingsPage::session_toggle_clicked);
     auto* status_row = new QHBoxLayout();
     status_row->addWidget(session_status);
     status_row->addStretch();
@@ -129,7 +127,6 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
                                 "SettingsHelp", session_panel, wrapped));
     clear_browser_data_button =
         keyboard_button(tr("Clear Data"), "ClearBrowserDataButton", session_panel);
-    connect(clear_browser_data_button, &QPushButton::clicked, this, &SettingsPage::clear_clicked);
     l->addLayout(right_aligned_row({clear_browser_data_button}));
 
     auto* reset_panel =
@@ -143,7 +140,6 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
                           content);
     l = reset_panel->column();
     reset_data_button = keyboard_button(tr("Reset To Default"), "ResetDataButton", reset_panel);
-    connect(reset_data_button, &QPushButton::clicked, this, &SettingsPage::reset_clicked);
     l->addLayout(right_aligned_row({reset_data_button}));
 
     auto* update_panel =
@@ -173,8 +169,6 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
         keyboard_button(tr("Check For Updates"), "ResetDataButton", update_panel);
     install_update_button = keyboard_button(tr("Install Update"), "ResetDataButton", update_panel);
     install_update_button->setEnabled(false);
-    connect(check_updates_button, &QPushButton::clicked, this, &SettingsPage::check_clicked);
-    connect(install_update_button, &QPushButton::clicked, this, &SettingsPage::install_clicked);
     l->addLayout(right_aligned_row({check_updates_button, install_update_button}));
 
     auto* project_card = new SettingsPanel(tr("Ovelle Website & Documentation"),
@@ -217,7 +211,6 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
                                           "ProjectCardDescription", text_column, wrapped));
     text_layout->addStretch();
     project_button = keyboard_button(tr("Open Project  →"), "ProjectCardButton", text_column);
-    connect(project_button, &QPushButton::clicked, this, &SettingsPage::project_clicked);
     text_layout->addLayout(right_aligned_row({project_button}));
     body_layout->addWidget(text_column, 1);
     l->addWidget(body);
@@ -230,6 +223,18 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
     panels_ = content_layout;
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
+
+    const std::pair<QPushButton*, void (SettingsPage::*)()> presses[] = {
+        {back_button, &SettingsPage::back_clicked},
+        {session_toggle, &SettingsPage::session_toggle_clicked},
+        {clear_browser_data_button, &SettingsPage::clear_clicked},
+        {reset_data_button, &SettingsPage::reset_clicked},
+        {check_updates_button, &SettingsPage::check_clicked},
+        {install_update_button, &SettingsPage::install_clicked},
+        {project_button, &SettingsPage::project_clicked},
+    };
+    for (const auto& [button, pressed] : presses)
+        connect(button, &QPushButton::clicked, this, pressed);
 }
 
 void SettingsPage::add_spell_check_panel(SpellCheckPanel* panel) {
