@@ -113,8 +113,8 @@ std::optional<QString> ServerAddress::choose(const QUrl& address) {
     // Checked as the settings file keeps it, so that what is taken now is taken at the next
     // start too.
     const QString text = address.toString(QUrl::FullyEncoded);
-    if (auto problem = server_address_problem(text)) return problem;
     QUrl chosen = parse_server_address(text);
+    if (chosen.isEmpty()) return server_address_problem(text);  // the reason for the refusal
     {
         const QScopedValueRollback quiet(choosing_, true);
         if (auto problem = store_.change(

@@ -48,8 +48,7 @@ ServerPanel::ServerPanel(ServerAddress& address, LocalServerSetup& local_server,
       address_(address),
       local_server_(local_server) {
     QVBoxLayout* l = column();
-    address_in_force = settings_label(QString(), "SessionStatus", this, SHOWN_TEXT);
-    address_in_force->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    address_in_force = settings_label(QString(), "SessionStatus", this, SHOWN_TEXT | selectable);
     l->addWidget(address_in_force);
     address_field = new QLineEdit(this);
     address_field->setObjectName("ServerAddressField");
