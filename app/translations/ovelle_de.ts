@@ -390,6 +390,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
         <source>Start the question with the text selected in the last minute</source>
         <translation>Die Frage mit dem in der letzten Minute markierten Text beginnen</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Tastenkombination drücken</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::QuickAskWindow</name>
@@ -904,10 +908,6 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
         <translation>Rechtschreibprüfung</translation>
     </message>
     <message>
-        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow your system&apos;s unless you choose them here.</source>
-        <translation>Falsch geschriebene Wörter in Ihren Eingaben werden unterstrichen; ein Rechtsklick darauf zeigt Vorschläge. Die Sprachen folgen denen Ihres Systems, solange Sie hier keine wählen.</translation>
-    </message>
-    <message>
         <source>Check spelling while I type</source>
         <translation>Rechtschreibung beim Tippen prüfen</translation>
     </message>
@@ -922,6 +922,10 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     <message>
         <source>No dictionary is installed with Ovelle for: %1. Words in it are not checked.</source>
         <translation>Mit Ovelle ist kein Wörterbuch installiert für: %1. Wörter darin werden nicht geprüft.</translation>
+    </message>
+    <message>
+        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow Ovelle&apos;s, with English, unless you choose them here.</source>
+        <translation>Falsch geschriebene Wörter in Ihren Eingaben werden unterstrichen; ein Rechtsklick darauf zeigt Vorschläge. Die Sprachen folgen der Sprache von Ovelle, dazu Englisch, solange Sie hier keine wählen.</translation>
     </message>
 </context>
 <context>

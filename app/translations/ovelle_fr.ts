@@ -390,6 +390,10 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
         <source>Start the question with the text selected in the last minute</source>
         <translation>Commencer la question par le texte sélectionné dans la dernière minute</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Appuyez sur un raccourci</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::QuickAskWindow</name>
@@ -904,10 +908,6 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
         <translation>Vérification orthographique</translation>
     </message>
     <message>
-        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow your system&apos;s unless you choose them here.</source>
-        <translation>Les mots mal orthographiés de votre saisie sont soulignés&#xa0;; un clic droit sur l’un d’eux propose des corrections. Les langues suivent celles du système, sauf si vous les choisissez ici.</translation>
-    </message>
-    <message>
         <source>Check spelling while I type</source>
         <translation>Vérifier l’orthographe pendant la saisie</translation>
     </message>
@@ -922,6 +922,10 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     <message>
         <source>No dictionary is installed with Ovelle for: %1. Words in it are not checked.</source>
         <translation>Aucun dictionnaire n’est installé avec Ovelle pour&#xa0;: %1. Ses mots ne sont pas vérifiés.</translation>
+    </message>
+    <message>
+        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow Ovelle&apos;s, with English, unless you choose them here.</source>
+        <translation>Les mots mal orthographiés de votre saisie sont soulignés&#xa0;; un clic droit sur l’un d’eux propose des corrections. Les langues suivent celle d’Ovelle, avec l’anglais, sauf si vous les choisissez ici.</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,7 @@
 // installed with Ovelle.
 #pragma once
 
-#include <QFrame>
+#include "app/window/settings/settings_panel.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +16,7 @@ class SpellCheck;
 // A dictionary by its language's own name: "Deutsch (Deutschland)".
 QString dictionary_name(const QString& dictionary);
 
-class SpellCheckPanel : public QFrame {
+class SpellCheckPanel : public SettingsPanel {
     Q_OBJECT
 
 public:
@@ -32,7 +32,7 @@ public:
 private:
     // Shows what the settings hold, without signals.
     void _show_state();
-    void _switch_clicked(bool on);
+    void _switch_toggled(bool on);
     void _language_changed(QListWidgetItem* item);
 
     SpellCheck& spell_check_;
