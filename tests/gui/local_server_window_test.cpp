@@ -15,6 +15,7 @@
 #include "app/storage/local_server_setup.h"
 #include "app/web/waiting_page.h"
 #include "app/window/settings/server_panel.h"
+#include "support/loop_delay.h"
 #include "support/standin_record.h"
 #include "support/test_server.h"
 #include "support/window_harness.h"
@@ -52,6 +53,41 @@ private:
         environment.insert("OVELLE_STANDIN_RECORD", record());
         for (const auto& [name, value] : variables) environment.insert(name, value);
         ovelle::OvelleWindow::set_local_server_environment(environment);
+    }
+
+    // A fake `docker` in its own folder that sleeps `inspect_s` before it answers the search and
+    // `stop_s` at `stop`, each sleep a child of its own that records its pid.
+    QString fake_docker(int inspect_s, int stop_s) {
+        const QString bin = root->at("docker-bin");
+        QDir().mkpath(bin);
+        QFile file(bin + "/docker");
+        file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("#!/bin/sh\necho \"docker $*\" >> '%1/calls.log'\n"
+                                  "pause() { /bin/sleep \"$1\" & echo $! >> '%1/sleeps'; wait; }\n"
+                                  "case \"$*\" in\n"
+                                  "  'container inspect open-webui') pause %2;;\n"
+                                  "  'stop open-webui') pause %3;;\n"
+                                  "esac\nexit 0\n")
+                       .arg(bin)
+                       .arg(inspect_s)
+                       .arg(stop_s)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment;
+        environment.insert("PATH", bin);
+        environment.insert("HOME", root->at("home"));
+        ovelle::OvelleWindow::set_local_server_environment(environment);
+        return bin;
+    }
+    // The fake's sleeps still running.
+    QStringList sleeps_left(const QString& bin) {
+        QStringList left;
+        QFile file(bin + "/sleeps");
+        if (!file.open(QIODevice::ReadOnly)) return left;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty() && !gone(line.toLongLong())) left << QString::fromUtf8(line);
+        return left;
     }
 
     void write_settings(const QByteArray& extra = {}) {
@@ -195,6 +231,52 @@ private slots:
         const qint64 pid = pid_of_start();
         close_window(window);
         QVERIFY(gone(pid));
+    }
+
+    // A container engine that hangs: the window keeps answering while it is asked, and while
+    // it stops the container at Exit, and nothing of it is left.
+    void a_hanging_container_engine_never_holds_the_window() {
+        const QString bin = fake_docker(10, 0);
+        write_settings();
+        LoopDelay delay;
+        delay.start();
+        window = open_window(false);
+        expect_waiting();
+        QTest::qWait(3000);  // the search's question is under way, or was given up
+        const qint64 at_start = delay.longest_ms();
+        qInfo("the event loop's longest delay while docker hangs at the search: %lld ms", at_start);
+        QVERIFY2(at_start < 1000, qPrintable(QString::number(at_start)));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeps_left(bin).isEmpty(), 15000);
+        close_window(window);
+
+        // A container found and started, whose stop takes 10 s.
+        fake_docker(0, 10);
+        write_settings();
+        window = open_window();
+        expect_waiting();
+        QTRY_COMPARE_WITH_TIMEOUT(text_of("local-start"), QStringLiteral("Start Open WebUI"),
+                                  10000);
+        click("local-start");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            root->read("docker-bin/calls.log").contains("docker start open-webui"), 10000);
+        StandInWebUi up(port_);
+        up.set_config(R"({"status":true,"name":"Open WebUI","version":"0.6.5"})");
+        QTRY_VERIFY_WITH_TIMEOUT(window->local_server()->state() == LocalServer::State::ready,
+                                 10000);
+        delay.start();
+        window->exit_application();
+        const bool hidden_at_once = !window->isVisible();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            root->read("docker-bin/calls.log").contains("docker stop open-webui"), 5000);
+        QTest::qWait(1500);
+        const qint64 at_exit = delay.longest_ms();
+        qInfo("the event loop's longest delay while docker stop takes 10 s at Exit: %lld ms",
+              at_exit);
+        QVERIFY2(at_exit < 1000, qPrintable(QString::number(at_exit)));
+        QVERIFY(hidden_at_once);  // the window went at once
+        QTRY_VERIFY_WITH_TIMEOUT(window->local_server()->state() == LocalServer::State::idle,
+                                 25000);
+        QVERIFY(sleeps_left(bin).isEmpty());
     }
 
     // Already up: used, and left running at Exit.
