@@ -1,5 +1,7 @@
 #include "app/server/bounded_command.h"
 
+#include "app/server/process_tree.h"
+
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@ BoundedCommand::BoundedCommand(const QString& program, const QStringList& argume
     connect(&process_, &QProcess::errorOccurred, this, &BoundedCommand::_error);
     process_.start(program, arguments);
     group_ = process_.processId();
+    note_own_child(group_);
     if (group_ > 0) {
         outcome_.started = true;
         bound_.start(bound_ms);
@@ -57,7 +60,10 @@ void BoundedCommand::_ended(int code, QProcess::ExitStatus status) {
     outcome_.output += process_.readAll().left(MAX_OUTPUT - outcome_.output.size());
     outcome_.normal_exit = status == QProcess::NormalExit;
     outcome_.exit_code = code;
-    _end_group();  // what it left behind in its group
+    forget_own_child(group_);
+    _end_group();  // what it left behind in its group, ours to reap once it ended
+    QTimer::singleShot(100, [] { reap_adopted_children(); });
+    QTimer::singleShot(1000, [] { reap_adopted_children(); });
     _finish();
 }
 

@@ -24,6 +24,7 @@ constexpr int FAST_POLL_INTERVAL_MS = 100;
 constexpr qint64 FAST_POLLING_MS = 10000;
 constexpr int POLL_INTERVAL_MS = 500;
 constexpr int KILL_WAIT_MS = 2000;
+constexpr int REAP_INTERVAL_MS = 5000;
 // How often a stop looks whether everything ended.
 constexpr int STOP_CHECK_INTERVAL_MS = 50;
 // A line longer than this is shown and kept cut.
@@ -63,6 +64,9 @@ LocalServer::LocalServer(const ServerAddress& address, QProcessEnvironment envir
     connect(&poll_, &QTimer::timeout, this, [this] { _ask(&LocalServer::_polled); });
     tick_.setInterval(1000);
     connect(&tick_, &QTimer::timeout, this, &LocalServer::progress);
+    // What the server's processes leave behind when they end is reaped now and then.
+    reap_.setInterval(REAP_INTERVAL_MS);
+    connect(&reap_, &QTimer::timeout, this, [] { reap_adopted_children(); });
     connect(&finder_, &LaunchFinder::finished, this, &LocalServer::_search_ended);
     stop_check_.setInterval(STOP_CHECK_INTERVAL_MS);
     connect(&stop_check_, &QTimer::timeout, this, &LocalServer::_check_stopped);
@@ -125,6 +129,15 @@ void LocalServer::_set_state(State state) {
         tick_.start();
     } else {
         tick_.stop();
+    }
+    const bool running_here = started_here_ && (state == State::starting || state == State::ready);
+    if (running_here != reap_.isActive()) {
+        if (running_here) {
+            reap_.start();
+        } else {
+            reap_.stop();
+            reap_adopted_children();
+        }
     }
     if (state_ == state) return;
     state_ = state;
@@ -220,6 +233,7 @@ void LocalServer::_launch() {
     _set_state(State::starting);
     process_->start(started_method_->program, arguments);
     server_pid_ = process_->processId();
+    note_own_child(server_pid_);
     if (state_ == State::starting) _poll_later();
 }
 
@@ -247,6 +261,7 @@ void LocalServer::_read_output() {
 }
 
 void LocalServer::_process_finished(int code, QProcess::ExitStatus status) {
+    forget_own_child(server_pid_);
     _read_output();
     if (const QString rest =
             line_for_display(QString::fromUtf8(partial_line_)).trimmed().left(MAX_LINE_LENGTH);

@@ -136,6 +136,7 @@ private:
     QList<pid_t> family_;  // what a stop waits for
     qint64 server_pid_ = 0;
     QTimer stop_check_;
+    QTimer reap_;
     QTimer stop_bound_;
     QTimer kill_bound_;
     QPointer<BoundedCommand> stop_command_;

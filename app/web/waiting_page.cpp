@@ -307,13 +307,21 @@ int probe_interval_ms(qint64 waited_ms) {
     return waited_ms < FAST_PROBING_MS ? FAST_PROBE_INTERVAL_MS : SLOW_PROBE_INTERVAL_MS;
 }
 
+namespace {
+int search_interval_ms = ServerWaiter::SEARCH_INTERVAL_MS;
+}  // namespace
+
+void ServerWaiter::set_search_interval_ms(int ms) {
+    search_interval_ms = ms;
+}
+
 ServerWaiter::ServerWaiter(QWebEngineView* view, const ServerAddress& address)
     : QObject(view), view_(view), address_(address), visibility_(new ViewVisibility(view)) {
     connect(&finder_, &WebUiFinder::found, this, &ServerWaiter::offer_found);
     timer_.setSingleShot(true);
     connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
     connect(&timer_, &QTimer::timeout, this, &ServerWaiter::send_probe);
-    search_timer_.setInterval(SEARCH_INTERVAL_MS);
+    search_timer_.setInterval(search_interval_ms);
     connect(&search_timer_, &QTimer::timeout, this, &ServerWaiter::search_files);
     connect(view->page(), &QWebEnginePage::loadingChanged, this, &ServerWaiter::loading_changed);
     // Drawn again in the colours of a theme chosen meanwhile.

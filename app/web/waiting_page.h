@@ -124,6 +124,8 @@ public:
     QUrl copy_link(int index) const { return links().to("copy", index); }
     // How often the page looks at PATH and ~/.local/bin while it found no way to start.
     static constexpr int SEARCH_INTERVAL_MS = 3000;
+    // For tests: another interval for the waiters made from now on.
+    static void set_search_interval_ms(int ms);
 
 signals:
     void waiting_changed(bool waiting);
