@@ -24,6 +24,7 @@ BoundedCommand::BoundedCommand(const QString& program, const QStringList& argume
         if (::getppid() != ovelle) ::_exit(127);
     });
     bound_.setSingleShot(true);
+    bound_.setTimerType(Qt::PreciseTimer);
     connect(&bound_, &QTimer::timeout, this, &BoundedCommand::_bound_passed);
     connect(&process_, &QProcess::readyRead, this, [this] {
         const QByteArray bytes = process_.readAll();

@@ -71,6 +71,7 @@ LocalServer::LocalServer(const ServerAddress& address, QProcessEnvironment envir
     stop_check_.setInterval(STOP_CHECK_INTERVAL_MS);
     connect(&stop_check_, &QTimer::timeout, this, &LocalServer::_check_stopped);
     stop_bound_.setSingleShot(true);
+    stop_bound_.setTimerType(Qt::PreciseTimer);  // the server gets all of its time, no less
     connect(&stop_bound_, &QTimer::timeout, this, &LocalServer::_kill_family);
     kill_bound_.setSingleShot(true);
     connect(&kill_bound_, &QTimer::timeout, this, &LocalServer::_stopped);

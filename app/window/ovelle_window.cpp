@@ -506,8 +506,11 @@ void OvelleWindow::_set_local_server_switch(const char* key, bool on) {
 void OvelleWindow::_set_start_command(const QString& command) {
     if (command == webui_start_command(settings)) return;
     if (const auto problem = store_.change(
-            [&](SettingsMapping& mapping) { set_webui_start_command(mapping, command); }))
+            [&](SettingsMapping& mapping) { set_webui_start_command(mapping, command); })) {
         warn_settings_not_saved(this, *problem);
+    } else if (settings_page) {
+        settings_page->server_panel->show_command_saved();
+    }
     _show_local_server_settings();
 }
 

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -347,8 +348,12 @@ private slots:
         QLineEdit* field = window->settings_page->server_panel->start_command_field;
         field->setFocus();
         field->setText("no-such-program serve");
+        QVERIFY(!window->settings_page->server_panel->start_command_saved->isVisible());
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(root->read("data/settings.json").contains("no-such-program serve"));
+        QVERIFY(window->settings_page->server_panel->start_command_saved->isVisible());
+        QTest::keyClick(field, Qt::Key_Space);  // typing again: not saved yet
+        QVERIFY(!window->settings_page->server_panel->start_command_saved->isVisible());
         QTRY_COMPARE(
             text_of("local-command-problem"),
             QStringLiteral("The command \u201cno-such-program serve\u201d could not be "

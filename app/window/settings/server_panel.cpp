@@ -93,13 +93,20 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
     start_command_field->setObjectName("StartCommandField");
     start_command_field->setAccessibleName(tr("Command that starts Open WebUI"));
     start_command_field->setPlaceholderText(QStringLiteral("open-webui serve"));
-    l->addWidget(start_command_field);
+    start_command_saved = label(tr("Saved"), "SettingsHelp", this);
+    start_command_saved->setAccessibleName(tr("The command is saved"));
+    start_command_saved->hide();
+    auto* command_row = new QHBoxLayout();
+    command_row->addWidget(start_command_field, 1);
+    command_row->addWidget(start_command_saved);
+    l->addLayout(command_row);
     connect(start_with_ovelle, &QCheckBox::clicked, this,
             [this](bool on) { emit switch_clicked(START_WEBUI_KEY, on); });
     connect(stop_on_exit, &QCheckBox::clicked, this,
             [this](bool on) { emit switch_clicked(STOP_WEBUI_KEY, on); });
     connect(start_command_field, &QLineEdit::editingFinished, this,
             [this] { emit start_command_chosen(start_command_field->text().trimmed()); });
+    connect(start_command_field, &QLineEdit::textEdited, start_command_saved, &QLabel::hide);
     connect(&check_, &ServerCheck::checked, this, &ServerPanel::_checked);
 
     connect(apply_button, &QPushButton::clicked, this, &ServerPanel::apply);
@@ -157,6 +164,10 @@ void ServerPanel::show_local_server_settings(const SettingsMapping& settings) {
     stop_on_exit->setChecked(stop_webui_on_exit(settings));
     if (!start_command_field->hasFocus())
         start_command_field->setText(webui_start_command(settings));
+}
+
+void ServerPanel::show_command_saved() {
+    start_command_saved->show();
 }
 
 void ServerPanel::use_default() {

@@ -50,9 +50,12 @@ public:
     QCheckBox* start_with_ovelle = nullptr;
     QCheckBox* stop_on_exit = nullptr;
     QLineEdit* start_command_field = nullptr;
+    QLabel* start_command_saved = nullptr;  // "Saved", once the command field's text is stored
 
     // The local server's switches and command as `settings` hold them.
     void show_local_server_settings(const SettingsMapping& settings);
+    // The command field's text was stored: "Saved" shows beside it until it is edited again.
+    void show_command_saved();
 
 signals:
     // A valid address, or the default one, for the window to put in force. Connected
@@ -60,7 +63,7 @@ signals:
     void address_chosen(const QUrl& address);
     // One of the local server's switches (its key) was clicked.
     void switch_clicked(const char* key, bool on);
-    // The start command field was edited and left.
+    // The start command field was edited and then left, or Enter was pressed in it.
     void start_command_chosen(const QString& command);
 
 private:
