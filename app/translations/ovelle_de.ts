@@ -25,6 +25,37 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopOpen</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>es existiert nicht</translation>
+    </message>
+    <message>
+        <source>the desktop has no program set to open it</source>
+        <translation>auf dem Desktop ist kein Programm zum Öffnen festgelegt</translation>
+    </message>
+    <message>
+        <source>xdg-open ended with status %1</source>
+        <translation>xdg-open endete mit Status %1</translation>
+    </message>
+    <message>
+        <source>Ovelle could not open %1: %2.</source>
+        <translation>Ovelle konnte %1 nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>xdg-open is not installed</source>
+        <translation>xdg-open ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>xdg-open was ended by a signal</source>
+        <translation>xdg-open wurde durch ein Signal beendet</translation>
+    </message>
+    <message>
+        <source>Could Not Open</source>
+        <translation>Öffnen nicht möglich</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>

@@ -25,6 +25,37 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopOpen</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>il n’existe pas</translation>
+    </message>
+    <message>
+        <source>the desktop has no program set to open it</source>
+        <translation>le bureau n’a aucun programme défini pour l’ouvrir</translation>
+    </message>
+    <message>
+        <source>xdg-open ended with status %1</source>
+        <translation>xdg-open s’est terminé avec le statut %1</translation>
+    </message>
+    <message>
+        <source>Ovelle could not open %1: %2.</source>
+        <translation>Ovelle n’a pas pu ouvrir %1 : %2.</translation>
+    </message>
+    <message>
+        <source>xdg-open is not installed</source>
+        <translation>xdg-open n’est pas installé</translation>
+    </message>
+    <message>
+        <source>xdg-open was ended by a signal</source>
+        <translation>xdg-open a été arrêté par un signal</translation>
+    </message>
+    <message>
+        <source>Could Not Open</source>
+        <translation>Ouverture impossible</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>

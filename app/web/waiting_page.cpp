@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +14,7 @@
 #include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
+#include "app/web/desktop_open.h"
 #include "app/web/view_visibility.h"
 
 namespace ovelle {
@@ -422,7 +422,17 @@ bool ServerWaiter::take_action(const QUrl& url) {
     } else if (url == stop_link()) {
         local_->stop();
     } else if (url == log_link()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(local_->log_path()));
+        open_local_path(local_->log_path(), this, [this](const QString& message) {
+            const QString value = QString::fromUtf8(
+                QJsonDocument(QJsonArray{message}).toJson(QJsonDocument::Compact));
+            view_->page()->runJavaScript(
+                QStringLiteral("(function (v) { var p = document.getElementById('open-problem');"
+                               " if (!p) { p = document.createElement('p'); p.id = 'open-problem';"
+                               " p.setAttribute('role', 'alert');"
+                               " document.querySelector('main').appendChild(p); }"
+                               " p.textContent = v[0]; })(%1)")
+                    .arg(value));
+        });
     } else {
         for (int i = 0; i < commands_.size(); ++i) {
             if (url != copy_link(i)) continue;

@@ -4,7 +4,6 @@
 // own `open-webui` (tests/support/standin_open_webui_main.cpp) on a free port.
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
@@ -179,13 +178,23 @@ private slots:
                  QStringLiteral("Loading WEBUI_SECRET_KEY from file\n"
                                 "ERROR: the database cannot be opened: disk I/O error"));
         QCOMPARE(text_of("local-start"), QStringLiteral("Start Again"));
-        // Show Log hands the log to the desktop.
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
-        click("local-log");
-        QTRY_COMPARE(catcher.opened.size(), 1);
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.opened[0], QUrl::fromLocalFile(root->at("data/logs/open-webui.log")));
+        // Show Log hands the log to the desktop, and says so when the desktop cannot open it.
+        const QString log = root->at("data/logs/open-webui.log");
+        {
+            FakeXdgOpen desktop;
+            click("local-log");
+            QTRY_COMPARE(desktop.opened(), QStringList{log});
+            QTest::qWait(300);
+            QCOMPARE(text_of("open-problem"), QString());
+        }
+        {
+            FakeXdgOpen desktop(3);
+            click("local-log");
+            QTRY_COMPARE(text_of("open-problem"),
+                         QStringLiteral("Ovelle could not open %1: the desktop has no program set "
+                                        "to open it.")
+                             .arg(log));
+        }
         QVERIFY(root->read("data/logs/open-webui.log").contains("disk I/O error"));
         click("local-start");
         QTRY_COMPARE_WITH_TIMEOUT(starts().size(), 2, 10000);
