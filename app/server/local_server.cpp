@@ -91,9 +91,10 @@ LocalServer::~LocalServer() {
 }
 
 void LocalServer::set_command(const QString& command) {
-    if (command == command_ && looked_) return;
+    if (command == command_) return;
     command_ = command;
-    find_method();
+    // Looked for again at once once someone has looked; until then the first look does it.
+    if (looked_ || searching()) find_method();
 }
 
 void LocalServer::find_method(LaunchFinder::Depth depth) {

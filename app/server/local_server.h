@@ -49,7 +49,7 @@ public:
 
     // The user's own command line (empty: none), looked for first from now on. It is split at
     // spaces, double quotes grouping words, and never given to a shell. A changed command is
-    // looked for at once.
+    // looked for at once, once a search has run.
     void set_command(const QString& command);
     const QString& command() const { return command_; }
     // Looks for a way to start Open WebUI again (LaunchFinder); method_changed() follows.

@@ -256,10 +256,17 @@ private slots:
         delay.start();
         window = open_window(false);
         expect_waiting();
-        QTest::qWait(3000);  // the search's question is under way, or was given up
+        // The page says what it does meanwhile, and then which program did not answer.
+        QTRY_COMPARE(text_of("local-searching"),
+                     QStringLiteral("Looking for Open WebUI on this machine\u2026"));
+        QTest::qWait(3000);
         const qint64 at_start = delay.longest_ms();
         qInfo("the event loop's longest delay while docker hangs at the search: %lld ms", at_start);
         QVERIFY2(at_start < 1000, qPrintable(QString::number(at_start)));
+        QTRY_COMPARE_WITH_TIMEOUT(text_of("local-unanswered"),
+                                  QStringLiteral("No answer in time from docker; Retry Now asks "
+                                                 "again."),
+                                  15000);
         QTRY_VERIFY_WITH_TIMEOUT(sleeps_left(bin).isEmpty(), 15000);
         close_window(window);
 

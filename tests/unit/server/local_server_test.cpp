@@ -332,8 +332,12 @@ TEST_F(LocalServerTest, StopDuringAStartEndsIt) {
 // The user's command is what runs, and one that cannot start says so in its own words.
 TEST_F(LocalServerTest, TheUsersCommandRunsAsSavedOrSaysWhyNot) {
     auto server = make_server(true);
+    server->find_method();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->looked(); }, WAIT_MS));
+    EXPECT_EQ(server->method()->kind, LaunchMethod::Kind::executable);
     server->set_command(QStringLiteral("open-webui serve --port %1 --host 127.0.0.1").arg(port_));
-    ASSERT_TRUE(server->method());  // a command is looked up at once
+    ASSERT_TRUE(server->method());  // a changed command is looked up at once
+    EXPECT_EQ(server->method()->kind, LaunchMethod::Kind::command);
     EXPECT_EQ(server->method()->description(QUrl(address_text_)),
               QStringLiteral(OVELLE_STANDIN_BIN "/open-webui serve --port %1 --host 127.0.0.1")
                   .arg(port_));
