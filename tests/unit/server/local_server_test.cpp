@@ -346,6 +346,20 @@ TEST_F(LocalServerTest, TheUsersCommandRunsAsSavedOrSaysWhyNot) {
     EXPECT_TRUE(
         starts().value(0).endsWith(QStringLiteral(" serve --port %1 --host 127.0.0.1").arg(port_)));
     stop_and_wait(*server);
+    // A program that is there but cannot be run: the start says so, naming the command.
+    QFile broken(bin() + "/broken-webui");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("#!/no/such/interpreter\n");
+    broken.close();
+    broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    server->set_command(QStringLiteral("broken-webui serve"));
+    server->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::failed; }, WAIT_MS));
+    EXPECT_TRUE(
+        server->failure().startsWith("The command \u201c"
+                                     "broken-webui serve\u201d could not be started: "))
+        << server->failure().toStdString();
+    EXPECT_TRUE(server->failure().endsWith(". Change it in Settings \u2192 Server."));
     server->set_command(QStringLiteral("no-such-program serve"));
     EXPECT_FALSE(server->method());
     EXPECT_EQ(server->search().command_problem,
