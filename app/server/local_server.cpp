@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "app/server/local_address.h"
 #include "app/server/process_tree.h"
 #include "app/server/server_exchange.h"
 #include "app/server/web_ui_finder.h"
