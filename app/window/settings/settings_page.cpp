@@ -117,6 +117,16 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
+    theme_note = label(QString(), "SettingsHelp", theme_panel, true);
+    theme_note->hide();
+    l->addWidget(theme_note);
+    if (!paths().USER_CSS_DIR.isEmpty()) {
+        QLabel* own = label(
+            tr("Themes of your own go in %1 and are listed after these.").arg(paths().USER_CSS_DIR),
+            "SettingsHelp", theme_panel, true);
+        own->setTextFormat(Qt::PlainText);
+        l->addWidget(own);
+    }
 
     QFrame* login_panel = panel(content, &l);
     l->addWidget(label(tr("Start At Login"), "SettingsSectionTitle", login_panel));
@@ -282,6 +292,11 @@ void SettingsPage::set_themes(std::vector<ThemeListModel::Entry> entries, int cu
 QString SettingsPage::chosen_theme() const {
     if (theme_combo->currentIndex() < 0) return {};
     return theme_combo->currentData().toString();
+}
+
+void SettingsPage::show_theme_note(const QString& text) {
+    theme_note->setText(text);
+    theme_note->setVisible(!text.isEmpty());
 }
 
 void SettingsPage::show_session_state(bool persistent) {
