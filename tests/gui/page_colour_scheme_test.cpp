@@ -45,9 +45,9 @@ private slots:
         combo->setCurrentIndex(combo->findData(ovelle::paths().CSS_DIR + "/" + other));
         QVERIFY(window->current_theme.endsWith(other));
         QVERIFY(!note->isHidden());
-        QCOMPARE(note->text(),
-                 QStringLiteral(
-                     "Web pages take this theme's light or dark colours at the next start."));
+        QCOMPARE(
+            note->text(),
+            QStringLiteral("Web pages take this theme's light or dark colours at the next start."));
         combo->setCurrentIndex(combo->findData(ovelle::paths().CSS_DIR + "/" + theme));
         QVERIFY(note->isHidden());
     }
@@ -60,10 +60,14 @@ private slots:
     void page_scheme_follows_the_theme_data() {
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("scheme");
-        QTest::newRow("Default") << "default.qss" << "dark";
-        QTest::newRow("High Contrast") << "high-contrast.qss" << "dark";
-        QTest::newRow("Midnight / Aurora") << "child-themes/midnight/aurora.qss" << "dark";
-        QTest::newRow("Light") << "light.qss" << "light";
+        QTest::newRow("Default") << "default.qss"
+                                 << "dark";
+        QTest::newRow("High Contrast") << "high-contrast.qss"
+                                       << "dark";
+        QTest::newRow("Midnight / Aurora") << "child-themes/midnight/aurora.qss"
+                                           << "dark";
+        QTest::newRow("Light") << "light.qss"
+                               << "light";
     }
     void page_scheme_follows_the_theme() {
         QFETCH(QString, theme);

@@ -54,10 +54,11 @@ public:
         openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
                                                   display_env(display_));
         // openbox has taken the screen once it names itself on the root window.
-        ready_ = ready_ && eventually([&] {
-                     return run_process({"/usr/bin/wmctrl", "-m"}, display_env(display_))
-                                .exit_status == 0;
-                 });
+        ready_ =
+            ready_ && eventually([&] {
+                return run_process({"/usr/bin/wmctrl", "-m"}, display_env(display_)).exit_status ==
+                       0;
+            });
     }
     ~Desktop() {
         openbox_.reset();
@@ -119,15 +120,15 @@ public:
     Installation() {
         program_ = dir_.path() + "/ovelle";
         QFile::copy(QStringLiteral(OVELLE_BINARY), program_);
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
-                                 "XDG_RUNTIME_DIR"}) {
+        for (const char* name :
+             {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
             const QString path = dir_.path() + "/env/" + name;
             QDir().mkpath(path);
             env_[name] = path.toStdString();
         }
-        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR", QFileDevice::ReadOwner |
+                                                                        QFileDevice::WriteOwner |
+                                                                        QFileDevice::ExeOwner);
     }
     std::unique_ptr<ChildProcess> start(const std::string& display) const {
         auto env = env_;
@@ -275,7 +276,8 @@ TEST_F(WindowPlace, SizePlaceAndMaximisedComeBackAfterARestart) {
     EXPECT_TRUE(eventually([&] {
         p = program.current();
         return p && p->inner.width == 1000 && p->inner.height == 650;
-    })) << p->inner.width << "x" << p->inner.height;
+    })) << p->inner.width
+        << "x" << p->inner.height;
     EXPECT_EQ(program.exit(), std::optional<int>(0));
 }
 
