@@ -17,6 +17,8 @@
 #include <cstring>
 
 #include "app/storage/paths.h"
+#include "app/storage/themes.h"
+#include "json/json.h"
 #include "support/in_child.h"
 
 namespace {
@@ -146,6 +148,31 @@ TEST_F(DataFolder, NeitherWritableStaysInRoot) {
         set_install_root(root());
         return paths().DATA_DIR == root() + "/data" ? "" : paths().DATA_DIR.toStdString();
     }));
+}
+
+// A user's own themes come after the shipped ones, named from their own folder; the setting
+// holds such a theme's absolute path and a shipped one's path relative to ROOT, as before.
+TEST_F(DataFolder, UserThemesAreListedAfterTheShippedOnes) {
+    const auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("QWidget { color: red; }") > 0;
+    };
+    ASSERT_TRUE(touch(root() + "/assets/css/default.qss"));
+    ASSERT_TRUE(touch(root() + "/assets/css/light.qss"));
+    const QString own = user_data_home() + "/ovelle/css";
+    ASSERT_TRUE(touch(own + "/aaa_first.qss"));
+    ASSERT_TRUE(touch(own + "/night/deep_blue.qss"));
+    set_install_root(root());
+    EXPECT_EQ(discover_themes(),
+              QStringList({root() + "/assets/css/default.qss", root() + "/assets/css/light.qss",
+                           own + "/aaa_first.qss", own + "/night/deep_blue.qss"}));
+    EXPECT_EQ(theme_display_name(own + "/night/deep_blue.qss"), "Night / Deep Blue");
+    EXPECT_EQ(theme_display_name(root() + "/assets/css/light.qss"), "Light");
+    EXPECT_EQ(theme_setting_text(root() + "/assets/css/light.qss"), "assets/css/light.qss");
+    EXPECT_EQ(theme_setting_text(own + "/night/deep_blue.qss"), own + "/night/deep_blue.qss");
+    const json::Value stored(theme_setting_text(own + "/night/deep_blue.qss").toStdString());
+    EXPECT_EQ(theme_path_from_setting(&stored), own + "/night/deep_blue.qss");
 }
 
 }  // namespace
