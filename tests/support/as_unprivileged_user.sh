@@ -58,7 +58,7 @@ if ! "${as_user[@]}" test -x "$program"; then
         mount -t tmpfs -o mode=0755 tmpfs "$1"
         mkdir -p "$2"
         mount --move "$0/stage" "$2"
-        shift 3
+        shift 2
         exec "$@"' "$home" "$blocked" "$checkout" \
         env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/runtime" \
         "${as_user[@]}" "$program" "$@" || rc=$?
