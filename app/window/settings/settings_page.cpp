@@ -91,15 +91,14 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
-    theme_note = label(QString(), "SettingsHelp", theme_panel, true);
+    theme_note = settings_label(QString(), "SettingsHelp", theme_panel, wrapped);
     theme_note->hide();
     l->addWidget(theme_note);
     if (!paths().USER_CSS_DIR.isEmpty()) {
-        QLabel* own = label(
+        // A folder's name is no markup.
+        l->addWidget(settings_label(
             tr("Themes of your own go in %1 and are listed after these.").arg(paths().USER_CSS_DIR),
-            "SettingsHelp", theme_panel, true);
-        own->setTextFormat(Qt::PlainText);
-        l->addWidget(own);
+            "SettingsHelp", theme_panel, wrapped | text_only));
     }
 
     auto* login_panel = new SettingsPanel(tr("Start At Login"),
