@@ -96,9 +96,21 @@ OvelleWindow::OvelleWindow(QApplication* application)
         _show_local_server_settings();
     });
     sessions_->show_initial_view();
-    // After the first page's request: the search for a way to start runs programs.
-    if (start_webui_with_ovelle(settings))
-        QTimer::singleShot(0, this, [this] { local_server_.start(); });
+    // Once the first page has started loading: the search for a way to start runs programs,
+    // and the page's own request goes first.
+    // At most the deferred steps' delay, should the engine never say so.
+    if (start_webui_with_ovelle(settings)) {
+        const auto start_once = [this] {
+            if (local_server_asked_ || _force_exit) return;
+            local_server_asked_ = true;
+            local_server_.start();
+        };
+        connect(
+            active_browser(), &QWebEngineView::loadStarted, this,
+            [this, start_once] { QTimer::singleShot(0, this, start_once); },
+            Qt::SingleShotConnection);
+        QTimer::singleShot(finish_delay_, this, start_once);
+    }
     // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
     // would go to the first nav bar button, which then repaints the whole window on
     // activation while the first page is still loading.

@@ -919,15 +919,26 @@ TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
 
 // An X desktop of the test's own: Xvfb and openbox on a free display number from `first` up.
 // Xvfb is ended with SIGTERM, on which it removes its lock; a killed one leaves it behind.
+// Tests run side by side: when another test's server takes the number first, ours ends at
+// once and the next free number is tried.
 class XDesktop {
 public:
-    explicit XDesktop(int first) : display_(free_display(first)) {
-        if (display_.empty()) return;
-        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        ready_ = eventually([&] {
-            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
-        });
+    explicit XDesktop(int first) {
+        for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
+            display_ = free_display(first);
+            if (display_.empty()) return;
+            first = std::stoi(display_.substr(1)) + 1;
+            xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+                "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+            ready_ = eventually([&] {
+                return !xvfb_->running() ||
+                       run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
+            });
+            // The server that answered must be ours, still running a moment later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ready_ = ready_ && xvfb_->running();
+        }
+        if (!ready_) return;
         openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
                                                   display_env(display_));
     }
