@@ -96,21 +96,6 @@ OvelleWindow::OvelleWindow(QApplication* application)
         _show_local_server_settings();
     });
     sessions_->show_initial_view();
-    // Once the first page has started loading: the search for a way to start runs programs,
-    // and the page's own request goes first.
-    // At most the deferred steps' delay, should the engine never say so.
-    if (start_webui_with_ovelle(settings)) {
-        const auto start_once = [this] {
-            if (local_server_asked_ || _force_exit) return;
-            local_server_asked_ = true;
-            local_server_.start();
-        };
-        connect(
-            active_browser(), &QWebEngineView::loadStarted, this,
-            [this, start_once] { QTimer::singleShot(0, this, start_once); },
-            Qt::SingleShotConnection);
-        QTimer::singleShot(finish_delay_, this, start_once);
-    }
     // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
     // would go to the first nav bar button, which then repaints the whole window on
     // activation while the first page is still loading.
@@ -153,6 +138,9 @@ void OvelleWindow::_finish_construction() {
     sessions_->ensure_private_browser();
     _ensure_find_bar();
     sessions_->spell_check()->start();  // dictionaries load once the first page is there
+    // The search for a way to start runs programs; the first page (the waiting page, when the
+    // server is down) comes first.
+    if (start_webui_with_ovelle(settings)) local_server_.start();
 }
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {

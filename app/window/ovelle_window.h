@@ -210,7 +210,6 @@ private:
     WindowPictures pictures_;
     HeldFocus focus_during_action_;
     bool construction_finished_ = false;
-    bool local_server_asked_ = false;  // the start with Ovelle, once
 };
 
 }  // namespace ovelle
