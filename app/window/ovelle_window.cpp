@@ -311,12 +311,23 @@ void OvelleWindow::closeEvent(QCloseEvent* event) {
 }
 
 void OvelleWindow::exit_application() {
+    if (_force_exit) return;  // already on the way out, waiting for the server to end
     _force_exit = true;
     quick_ask_key_->release();
     if (tray_icon) tray_icon->hide();
     sessions_->stop();
-    // Only what this Ovelle started, and only when the switch says so.
-    if (local_server_setup_.stop_on_exit()) local_server_.stop();
+    // Nothing of Ovelle stays on the screen while the server it started is being stopped.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible()) widget->hide();
+    // Only what this Ovelle started. A process it started cannot outlive it anyway, so it is
+    // always ended properly; a unit or container only when the switch says so.
+    const auto& started = local_server_.started_method();
+    const bool stop_it = local_server_setup_.stop_on_exit() || (started && started->is_process());
+    if (stop_it && local_server_.stop()) {
+        connect(&local_server_, &LocalServer::stopped, app, &QCoreApplication::quit,
+                Qt::SingleShotConnection);
+        return;
+    }
     app->quit();
 }
 

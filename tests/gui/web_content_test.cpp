@@ -507,10 +507,9 @@ setTimeout(() => { ON_LOAD }, 300);
         QVERIFY(!QFileInfo::exists(home + "/.bashrc"));
         QCOMPARE(view->url().path(), QStringLiteral("/t/work.html"));
 
-        // Clicking the message opens the folder.
+        // Clicking the message opens the folder (its path handed to xdg-open).
         QTest::mouseClick(balloon(), Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_COMPARE(handed_to_browser(),
-                     QStringList{QUrl::fromLocalFile(download_dir()).toString()});
+        QTRY_COMPARE(handed_to_browser(), QStringList{download_dir()});
     }
 
     void broken_download_leaves_nothing_and_says_why() {
