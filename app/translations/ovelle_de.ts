@@ -992,6 +992,10 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
         <source>No release notes provided.</source>
         <translation>Keine Versionshinweise angegeben.</translation>
     </message>
+    <message>
+        <source>Themes of your own go in %1 and are listed after these.</source>
+        <translation>Eigene Designs gehören nach %1 und werden nach diesen aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::SettingsStore</name>
@@ -1071,6 +1075,13 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
         <translation>Ovelle konnte den Start beim Anmelden nicht abschalten.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ThemeSwitcher</name>
+    <message>
+        <source>Web pages take this theme&apos;s light or dark colours at the next start.</source>
+        <translation>Webseiten übernehmen die hellen oder dunklen Farben dieses Designs beim nächsten Start.</translation>
     </message>
 </context>
 <context>

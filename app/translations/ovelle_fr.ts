@@ -992,6 +992,10 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
         <source>No release notes provided.</source>
         <translation>Aucune note de version fournie.</translation>
     </message>
+    <message>
+        <source>Themes of your own go in %1 and are listed after these.</source>
+        <translation>Vos propres thèmes se placent dans %1 et sont listés après ceux-ci.</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::SettingsStore</name>
@@ -1071,6 +1075,13 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
         <translation>Ovelle n’a pas pu désactiver son lancement à l’ouverture de session.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ThemeSwitcher</name>
+    <message>
+        <source>Web pages take this theme&apos;s light or dark colours at the next start.</source>
+        <translation>Les pages web prennent les couleurs claires ou sombres de ce thème au prochain démarrage.</translation>
     </message>
 </context>
 <context>
