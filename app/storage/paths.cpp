@@ -29,6 +29,7 @@ void set_install_root(const QString& root) {
     g_paths.PROJECT_OGIMAGE = join(r, "assets/images/site-card.png");
     g_paths.DATA_DIR = join(r, "data");
     g_paths.SETTINGS_FILE = join(r, "data/settings.json");
+    g_paths.TRUSTED_CERTIFICATES_FILE = join(r, "data/trusted_certificates.json");
     g_paths.WEB_PROFILE_DIR = join(r, "data/web_profile");
     g_paths.WEB_STORAGE_DIR = join(r, "data/web_profile/storage");
     g_paths.WEB_CACHE_DIR = join(r, "data/web_profile/cache");

@@ -25,6 +25,7 @@ struct InstallPaths {
     QString PROJECT_OGIMAGE;
     QString DATA_DIR;
     QString SETTINGS_FILE;
+    QString TRUSTED_CERTIFICATES_FILE;
     QString WEB_PROFILE_DIR;
     QString WEB_STORAGE_DIR;
     QString WEB_CACHE_DIR;

@@ -73,7 +73,8 @@ QUrl parse_server_address(const QString& text) {
     if (server_address_problem(text)) return {};
     QUrl url(text.trimmed(), QUrl::StrictMode);
     url.setScheme(url.scheme().toLower());
-    if (url.path().isEmpty()) url.setPath(QStringLiteral("/"));
+    // A base: everything built from it (api/config, a new chat) stays below its path.
+    if (!url.path().endsWith(QLatin1Char('/'))) url.setPath(url.path() + QLatin1Char('/'));
     return url;
 }
 
