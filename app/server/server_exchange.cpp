@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslError>
@@ -179,21 +180,25 @@ private:
 
 QString ServerExchange::proxy_for(const QUrl& url) {
     if (is_loopback_host(url.host())) return {};
-    // The engine's own rule: Qt's application proxy when one is set, the environment else.
-    const QNetworkProxy application = QNetworkProxy::applicationProxy();
-    const auto named = [](const char* scheme, const QNetworkProxy& proxy) {
-        return QLatin1String(scheme) + QLatin1String("://") +
-               host_and_port(proxy.hostName(), proxy.port());
-    };
-    switch (application.type()) {
-        case QNetworkProxy::HttpProxy:
-            return named("http", application);
-        case QNetworkProxy::Socks5Proxy:
-            return named("socks5h", application);
-        case QNetworkProxy::DefaultProxy:
-        case QNetworkProxy::NoProxy:
-        default:
-            break;
+    // The engine's own rule: with Qt's system configuration (the default here) it follows the
+    // system's settings, which on Linux are the environment's variables; otherwise Qt's
+    // application proxy, when one is set.
+    if (!QNetworkProxyFactory::usesSystemConfiguration()) {
+        const QNetworkProxy application = QNetworkProxy::applicationProxy();
+        const auto named = [](const char* scheme, const QNetworkProxy& proxy) {
+            return QLatin1String(scheme) + QLatin1String("://") +
+                   host_and_port(proxy.hostName(), proxy.port());
+        };
+        switch (application.type()) {
+            case QNetworkProxy::HttpProxy:
+                return named("http", application);
+            case QNetworkProxy::Socks5Proxy:
+                return named("socks5h", application);
+            case QNetworkProxy::NoProxy:
+                return {};
+            default:
+                break;
+        }
     }
     const bool secure = url.scheme() == QLatin1String("https");
     return secure ? environment({"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})

@@ -21,4 +21,13 @@ ca untrusted-ca
 leaf server trusted-ca "IP:127.0.0.1,DNS:localhost"
 leaf wrong-host trusted-ca "DNS:wrong.example"
 leaf untrusted-server untrusted-ca "IP:127.0.0.1,DNS:localhost"
+# Self-signed, as a home server behind nginx or caddy often is: two of them for the same
+# address, so that a changed certificate can be told from the one trusted.
+self_signed() {  # name
+    openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=$1" \
+        -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
+        -keyout "$1-key.pem" -out "$1.pem" 2>/dev/null
+}
+self_signed self-signed
+self_signed self-signed-other
 touch done
