@@ -13,7 +13,7 @@ namespace ovelle {
 
 namespace {
 
-const TrustedCertificates* g_in_force = nullptr;
+TrustedCertificates* g_in_force = nullptr;
 
 QList<TrustedCertificate> read_list(const QString& path) {
     QFile file(path);
@@ -55,7 +55,7 @@ TrustedCertificates::~TrustedCertificates() {
     if (g_in_force == this) g_in_force = nullptr;
 }
 
-const TrustedCertificates* TrustedCertificates::in_force() {
+TrustedCertificates* TrustedCertificates::in_force() {
     return g_in_force;
 }
 

@@ -35,8 +35,9 @@ public:
     explicit TrustedCertificates(const QString& path, QObject* parent = nullptr);
     ~TrustedCertificates() override;
 
-    // The list the process's exchanges and pages follow: the latest one made, until it goes.
-    static const TrustedCertificates* in_force();
+    // The list the process's exchanges and pages follow, and the user's word changes: the
+    // latest one made, until it goes (the window's). Nothing before one is made.
+    static TrustedCertificates* in_force();
 
     const QList<TrustedCertificate>& list() const { return list_; }
     // The trusted entry for this certificate at host:port, if any.

@@ -16,6 +16,7 @@
 #include "app/server/local_server.h"
 #include "app/storage/server_address.h"
 #include "app/storage/settings_store.h"
+#include "app/storage/trusted_certificates.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"
@@ -53,6 +54,8 @@ class OvelleWindow : public QMainWindow {
     std::future<WindowPictures> pictures_loading_;
     // The owners of the window's state, made first: the public names below refer to them.
     SettingsStore store_;
+    // The certificates the user trusted, which every exchange and page follows.
+    TrustedCertificates trusted_certificates_;
     ServerAddress address_;
     ThemeSwitcher themes_;
     // The local Open WebUI, one for both views: nothing starts twice.

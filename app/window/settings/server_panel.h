@@ -17,6 +17,7 @@ class QPushButton;
 namespace ovelle {
 
 class ServerAddress;
+class TrustedCertificateList;
 
 class ServerPanel : public QFrame {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
     QCheckBox* start_with_ovelle = nullptr;
     QCheckBox* stop_on_exit = nullptr;
     QLineEdit* start_command_field = nullptr;
+    TrustedCertificateList* trusted_certificates = nullptr;
 
     // The local server's switches and command as `settings` hold them.
     void show_local_server_settings(const SettingsMapping& settings);
@@ -70,6 +72,7 @@ private:
     void _checked(const QUrl& address, ServerCheck::Outcome outcome);
     void _show_chosen(const QUrl& chosen, ServerCheck::Outcome outcome);
     void _warn_not_web_ui(const QUrl& address);
+    void _ask_about_certificate(const QUrl& address, const ServerCertificate& certificate);
 
     ServerCheck check_{this};
     QUrl confirmed_;  // an address that answers, but not as Open WebUI, warned about once
