@@ -61,8 +61,10 @@ std::optional<QString> server_address_problem(const QString& text) {
     if (url.hasQuery() || url.hasFragment())
         return QCoreApplication::translate(
             "ovelle::ServerAddress", "The address cannot have a query (?) or a fragment (#).");
-    // As the settings file keeps it, so that an address taken now is taken at the next start.
-    if (url.toString(QUrl::FullyEncoded).size() > MAX_SERVER_ADDRESS_LENGTH)
+    // As the settings file keeps it (its final slash included), so that an address taken now
+    // is taken at the next start.
+    const qsizetype slash = url.path().endsWith(QLatin1Char('/')) ? 0 : 1;
+    if (url.toString(QUrl::FullyEncoded).size() + slash > MAX_SERVER_ADDRESS_LENGTH)
         return QCoreApplication::translate("ovelle::ServerAddress",
                                            "The address is too long: at most %1 characters.")
             .arg(MAX_SERVER_ADDRESS_LENGTH);

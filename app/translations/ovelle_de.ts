@@ -25,6 +25,48 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::Certificate</name>
+    <message>
+        <source>The certificate of %1 has changed since you trusted it, and the new one is not trusted: %2</source>
+        <translation>Das Zertifikat von %1 hat sich geändert, seit Sie ihm vertraut haben, und dem neuen wird nicht vertraut: %2</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted: %2</source>
+        <translation>Dem Zertifikat von %1 wird nicht vertraut: %2</translation>
+    </message>
+    <message>
+        <source>Issued by: %1</source>
+        <translation>Ausgestellt von: %1</translation>
+    </message>
+    <message>
+        <source>Valid from %1 to %2</source>
+        <translation>Gültig von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint: %1</source>
+        <translation>SHA-256-Fingerabdruck: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::CertificatePage</name>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Diesem Zertifikat vertrauen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Retry Now</source>
+        <translation>Jetzt erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Certificate Not Trusted</source>
+        <translation>Zertifikat nicht vertrauenswürdig</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>
@@ -484,6 +526,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
         <source>Warning: a server answers at %1, but it is not Open WebUI. Apply again to use it anyway.</source>
         <translation>Warnung: Unter %1 antwortet ein Server, aber es ist nicht Open WebUI. Wählen Sie erneut „Übernehmen“, um ihn trotzdem zu verwenden.</translation>
     </message>
+    <message>
+        <source>The list of trusted certificates could not be saved: %1</source>
+        <translation>Die Liste der vertrauenswürdigen Zertifikate konnte nicht gespeichert werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::ServerWaiter</name>
@@ -902,6 +948,29 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
         <translation>Ovelle konnte den Start beim Anmelden nicht abschalten.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::TrustedCertificateList</name>
+    <message>
+        <source>Certificate Not Trusted</source>
+        <translation>Zertifikat nicht vertrauenswürdig</translation>
+    </message>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Diesem Zertifikat vertrauen</translation>
+    </message>
+    <message>
+        <source>Trusted certificates</source>
+        <translation>Vertrauenswürdige Zertifikate</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>%1, %2, SHA-256 %3</source>
+        <translation>%1, %2, SHA-256 %3</translation>
     </message>
 </context>
 <context>

@@ -84,8 +84,12 @@ TEST(ServerAddresses, LengthsAreBoundedWithTheirReason) {
         QString text;
         const char* problem;  // nullptr when taken
     } rows[] = {
-        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')), nullptr},
-        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size() + 1, QLatin1Char('p')),
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size() - 1, QLatin1Char('p')) + "/",
+         nullptr},
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')) + "/",
+         "address is too long"},
+        // The final slash it gets counts.
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')),
          "address is too long"},
         {root + QString(10 * 1024, QLatin1Char('p')), "address is too long"},
         {QStringLiteral("http://") + QString(10 * 1024, QLatin1Char('h')) + "/",
