@@ -97,6 +97,13 @@ std::optional<QString> TrustedCertificates::remove(const TrustedCertificate& cer
     return std::nullopt;
 }
 
+void TrustedCertificates::reload() {
+    QList<TrustedCertificate> list = read_list(path_);
+    if (list == list_) return;
+    list_ = std::move(list);
+    emit changed();
+}
+
 std::optional<QString> TrustedCertificates::_write(const QList<TrustedCertificate>& list) const {
     QJsonArray entries;
     for (const TrustedCertificate& certificate : list)

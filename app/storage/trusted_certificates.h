@@ -51,6 +51,9 @@ public:
     [[nodiscard]] std::optional<QString> trust(const TrustedCertificate& certificate);
     [[nodiscard]] std::optional<QString> remove(const TrustedCertificate& certificate);
 
+    // Reads the file again (after Reset took the data folder away: nothing is trusted).
+    void reload();
+
     const QString& path() const { return path_; }
 
 signals:

@@ -101,6 +101,21 @@ TEST(TrustedCertificates, AFailedWriteChangesNothing) {
     EXPECT_EQ(changed.count(), 0);
 }
 
+// Reset takes the data folder away: the list in force follows the file.
+TEST(TrustedCertificates, ReloadFollowsTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trusted_certificates.json"));
+    TrustedCertificates trusted(path);
+    ASSERT_FALSE(trusted.trust(entry(QStringLiteral("home.example"), 9443, FINGERPRINT)));
+    QSignalSpy changed(&trusted, &TrustedCertificates::changed);
+    trusted.reload();
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(QFile::remove(path));
+    trusted.reload();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(trusted.find(QStringLiteral("home.example"), 9443, FINGERPRINT));
+}
+
 TEST(TrustedCertificates, NameAServerAsTheMessagesDo) {
     EXPECT_EQ(host_and_port(QStringLiteral("127.0.0.1"), 9443), "127.0.0.1:9443");
     EXPECT_EQ(host_and_port(QStringLiteral("::1"), 8443), "[::1]:8443");
