@@ -43,7 +43,6 @@ TrustedCertificateList::TrustedCertificateList(TrustedCertificates* trusted, QWi
     list->setMaximumHeight(110);
     l->addWidget(list);
     remove_button = keyboard_button(tr("Remove"), "ResetDataButton", this);
-    remove_button->setObjectName("RemoveCertificateButton");
     auto* row = new QHBoxLayout();
     row->addStretch();
     row->addWidget(remove_button);
