@@ -1,8 +1,11 @@
 #include "app/storage/zoom_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "app/storage/settings_store.h"
 
 namespace ovelle {
 
@@ -45,6 +48,16 @@ double stored_zoom_factor(const SettingsMapping& settings) {
     }
     if (!std::isfinite(factor) || factor < MIN_ZOOM || factor > MAX_ZOOM) return 1.0;
     return factor;
+}
+
+double ZoomLevel::factor() const {
+    return stored_zoom_factor(store_.mapping());
+}
+
+std::optional<QString> ZoomLevel::set(double factor) {
+    factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
+    if (factor == this->factor()) return std::nullopt;
+    return store_.set(ZOOM_KEY, factor);
 }
 
 }  // namespace ovelle

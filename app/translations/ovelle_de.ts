@@ -397,6 +397,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
         <source>Key for Ask Open WebUI</source>
         <translation>Taste für „Open WebUI fragen“</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Tastenkombination drücken</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::QuickAskWindow</name>

@@ -397,6 +397,10 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
         <source>Key for Ask Open WebUI</source>
         <translation>Touche pour «&#xa0;Demander à Open WebUI&#xa0;»</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Appuyez sur un raccourci</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::QuickAskWindow</name>

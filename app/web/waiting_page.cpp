@@ -10,8 +10,8 @@
 #include <QWebEngineView>
 
 #include "app/server/certificate_text.h"
+#include "app/server/local_address.h"
 #include "app/server/local_server.h"
-#include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
 #include "app/storage/trusted_certificates.h"

@@ -115,22 +115,20 @@ void OvelleWindow::zoom_out() {
 }
 
 void OvelleWindow::zoom_reset() {
-    _set_zoom(1.0);
+    _show_zoom(zoom_.set(1.0));
 }
 
 void OvelleWindow::_step_zoom(int direction) {
-    _set_zoom(zoom_step(stored_zoom_factor(settings), direction));
+    _show_zoom(zoom_.step(direction));
 }
 
-void OvelleWindow::_set_zoom(double factor) {
-    // The views follow the stored level.
-    if (factor != stored_zoom_factor(settings)) {
-        if (const auto problem = store_.set(ZOOM_KEY, factor)) {
-            warn_settings_not_saved(this, *problem);
-            return;  // the views keep the old level
-        }
+// The views follow the stored level.
+void OvelleWindow::_show_zoom(const std::optional<QString>& problem) {
+    if (problem) {
+        warn_settings_not_saved(this, *problem);
+        return;  // the views keep the old level
     }
-    if (zoom_indicator) zoom_indicator->show_level(factor);
+    if (zoom_indicator) zoom_indicator->show_level(zoom_.factor());
 }
 
 }  // namespace ovelle
