@@ -40,6 +40,10 @@ TestServer::TestServer(Tls tls, int port) : port_(port) {
                 std::make_unique<httplib::SSLServer>((dir + "self-signed-other.pem").c_str(),
                                                      (dir + "self-signed-other-key.pem").c_str());
             break;
+        case Tls::expired:
+            server_ = std::make_unique<httplib::SSLServer>((dir + "expired.pem").c_str(),
+                                                           (dir + "expired-key.pem").c_str());
+            break;
         case Tls::untrusted:
             server_ = std::make_unique<httplib::SSLServer>(
                 (dir + "untrusted-server.pem").c_str(), (dir + "untrusted-server-key.pem").c_str());

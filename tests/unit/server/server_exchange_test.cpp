@@ -285,17 +285,32 @@ TEST(ServerExchange, AsksAboutACertificateUntilItIsTrusted) {
     }
 }
 
+// An expired or wrong-host certificate says which, in the system's words.
 TEST(ServerExchange, SaysWhyACertificateIsNotTrusted) {
-    TestServer server(TestServer::Tls::wrong_host);
-    server.http().Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("hello", "text/plain");
-    });
-    server.start();
-    const Result result = exchange(server.url("/"));
-    ASSERT_EQ(result.answer.outcome, Outcome::Untrusted) << result.answer.problem.toStdString();
-    EXPECT_TRUE(result.answer.certificate->reason.contains("host name", Qt::CaseInsensitive))
-        << result.answer.certificate->reason.toStdString();
-    EXPECT_EQ(result.answer.certificate->issuer, "Ovelle Test trusted-ca");
+    struct Case {
+        TestServer::Tls tls;
+        const char* reason;
+        const char* issuer;
+    } cases[] = {
+        {TestServer::Tls::wrong_host, "host name", "Ovelle Test trusted-ca"},
+        {TestServer::Tls::expired, "expired", "expired"},
+        {TestServer::Tls::self_signed, "self-signed", "self-signed"},
+        {TestServer::Tls::untrusted, "issuer certificate", "Ovelle Test untrusted-ca"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TestServer server(c.tls);
+        server.http().Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("hello", "text/plain");
+        });
+        server.start();
+        const Result result = exchange(server.url("/"));
+        ASSERT_EQ(result.answer.outcome, Outcome::Untrusted) << result.answer.problem.toStdString();
+        EXPECT_TRUE(result.answer.certificate->reason.contains(QLatin1String(c.reason),
+                                                               Qt::CaseInsensitive))
+            << result.answer.certificate->reason.toStdString();
+        EXPECT_EQ(result.answer.certificate->issuer, c.issuer);
+    }
 }
 
 }  // namespace
