@@ -53,6 +53,7 @@ public:
     QCheckBox* stop_on_exit = nullptr;
     QLineEdit* start_command_field = nullptr;
     TrustedCertificateList* trusted_certificates = nullptr;
+    QLabel* start_command_saved = nullptr;  // "Saved", once the command field's text is stored
 
     // The local server's switches and command as the settings hold them, without signals.
     void show_local_server_settings();
