@@ -167,7 +167,7 @@ private:
     QString action_token_;  // the page's own links carry it; no other page knows it
     std::optional<ServerCertificate> certificate_;
     QString cancelled_sha256_;  // the certificate the user said Cancel to
-    QStringList commands_;  // the commands the page shows, for their Copy buttons
+    QStringList commands_;      // the commands the page shows, for their Copy buttons
     QTimer timer_;
     QTimer search_timer_;
     QElapsedTimer waited_;  // since the waiting page first showed for this address
