@@ -98,9 +98,6 @@ OvelleWindow::OvelleWindow(QApplication* application)
     connect(&local_server_setup_, &LocalServerSetup::changed, this,
             [this] { local_server_.set_command(local_server_setup_.start_command()); });
     sessions_->show_initial_view();
-    // After the first page's request: the search for a way to start runs programs.
-    if (local_server_setup_.start_with_ovelle())
-        QTimer::singleShot(0, this, [this] { local_server_.start(); });
     // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
     // would go to the first nav bar button, which then repaints the whole window on
     // activation while the first page is still loading.
@@ -143,6 +140,9 @@ void OvelleWindow::_finish_construction() {
     sessions_->ensure_private_browser();
     _ensure_find_bar();
     sessions_->spell_check()->start();  // dictionaries load once the first page is there
+    // The search for a way to start runs programs; the first page (the waiting page, when the
+    // server is down) comes first.
+    if (local_server_setup_.start_with_ovelle()) local_server_.start();
 }
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {

@@ -9,9 +9,11 @@
 #include <QDirIterator>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -979,15 +981,19 @@ TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
 
 // An X desktop of the test's own: Xvfb and openbox on a free display number from `first` up.
 // Xvfb is ended with SIGTERM, on which it removes its lock; a killed one leaves it behind.
+// Tests run side by side: they take turns at choosing a number with the suite's desktops
+// (scripts/with-desktop), since an Xvfb that loses a number to another removes the winner's
+// socket and lock as it ends; should another server take the number all the same, ours ends
+// at once and the next free number is tried.
 class XDesktop {
 public:
-    explicit XDesktop(int first) : display_(free_display(first)) {
-        if (display_.empty()) return;
-        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        ready_ = eventually([&] {
-            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
-        });
+    explicit XDesktop(int first) {
+        const std::string lock_path = "/tmp/.ovelle-displays-" + std::to_string(getuid()) + ".lock";
+        const int lock = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
+        choose(first);
+        if (lock >= 0) ::close(lock);
+        if (!ready_) return;
         openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
                                                   display_env(display_));
     }
@@ -1002,6 +1008,23 @@ public:
     bool ready() const { return ready_; }
 
 private:
+    void choose(int first) {
+        for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
+            display_ = free_display(first);
+            if (display_.empty()) return;
+            first = std::stoi(display_.substr(1)) + 1;
+            xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+                "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+            ready_ = eventually([&] {
+                return !xvfb_->running() ||
+                       run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
+            });
+            // The server that answered must be ours, still running a moment later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ready_ = ready_ && xvfb_->running();
+        }
+    }
+
     std::string display_;
     bool ready_ = false;
     std::unique_ptr<ChildProcess> xvfb_, openbox_;
