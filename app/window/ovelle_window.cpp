@@ -55,6 +55,7 @@ OvelleWindow::OvelleWindow(QApplication* application)
     : QMainWindow(nullptr),
       pictures_loading_(std::async(std::launch::async, load_window_pictures)),
       store_(load_settings()),
+      trusted_certificates_(paths().TRUSTED_CERTIFICATES_FILE),
       address_(store_),
       themes_(application, store_),
       zoom_(store_),
