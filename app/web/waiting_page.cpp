@@ -67,6 +67,10 @@ button:focus-visible, a:focus-visible { outline: 2px solid var(--fg); outline-of
            font: 0.9em/1.4 ui-monospace, "DejaVu Sans Mono", monospace; }
 .command a { flex: none; color: var(--fg); font-size: 0.9em; padding: 0.35em 0.8em;
            border-radius: 6px; border: 1px solid var(--accent); text-decoration: none; }
+#certificate-summary { color: var(--fg); margin-bottom: 1em; }
+#certificate-details { list-style: none; padding: 0; margin: 0 0 1.6em; color: var(--muted);
+           font-size: 0.9em; }
+#fingerprint { font-family: ui-monospace, "DejaVu Sans Mono", monospace; }
 pre { text-align: left; white-space: pre-wrap; max-height: 12em; overflow: auto;
       color: var(--muted); margin: 0 0 1em; font: 0.85em/1.4 ui-monospace, "DejaVu Sans Mono",
       monospace; }
