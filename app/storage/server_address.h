@@ -48,24 +48,40 @@ class SettingsStore;
 
 // The address of the web UI in force: what the store's webui_url names, or WEBUI_URL.
 // Everything that means "the web UI" asks here, and hears of a change through `changed`.
+// Made for one saved server, it follows that server instead, in use or not: its views and
+// their pages ask their own server's address.
 class ServerAddress : public QObject {
     Q_OBJECT
 
 public:
     explicit ServerAddress(const SettingsStore& store, QObject* parent = nullptr);
+    // The saved server on `profile`; once it is removed, its last address and name stay.
+    ServerAddress(const SettingsStore& store, int profile, QObject* parent = nullptr);
 
     const QUrl& url() const { return url_; }
+    // The server's name in the list.
+    const QString& name() const { return name_; }
+    // The saved server followed, or -1 for whichever is in use.
+    int profile() const { return profile_; }
+    // Two or more servers are saved: then what shows a server names it.
+    bool one_of_several() const { return several_; }
     // True for an address on the web UI's origin.
     bool is_web_ui(const QUrl& url) const { return ovelle::is_web_ui(url, url_); }
 
 signals:
     void changed(const QUrl& address);
+    // The name changed, or whether it is one of several.
+    void name_changed(const QString& name);
 
 private:
     void _settings_changed(const QString& key);
+    void _read(QUrl* url, QString* name);
 
     const SettingsStore& store_;
+    const int profile_ = -1;
     QUrl url_;
+    QString name_;
+    bool several_ = false;
 };
 
 }  // namespace ovelle

@@ -74,7 +74,8 @@ QString text(const QString& translated) {
 }  // namespace
 
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer,
-                          const std::optional<PageColours>& colours, const QString& local_section) {
+                          const std::optional<PageColours>& colours, const QString& local_section,
+                          const QString& server_name) {
     QString offered;
     if (offer) {
         // The name and version come from the network: text only.
@@ -89,8 +90,12 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
                 .arg(answers, offer->address.toString(QUrl::FullyEncoded).toHtmlEscaped(),
                      text(QCoreApplication::translate("ovelle::WaitingPage", "Use This Address")));
     }
+    // The server's name is the user's text: escaped as any other.
     const QString waiting =
-        text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI"));
+        server_name.isEmpty()
+            ? text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI"))
+            : text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for %1 (Open WebUI)"))
+                  .arg(server_name.toHtmlEscaped());
     // The page's language: the translation's own code.
     const QString language = text(QCoreApplication::translate(
         "ovelle::WaitingPage", "en", "the HTML lang of the waiting page: this language's code"));
@@ -373,7 +378,9 @@ void ServerWaiter::show_waiting_page() {
     }
     const QString html = QString::fromUtf8(
         QJsonDocument(
-            QJsonArray{waiting_page_html(target_, offer_, PageTheme::instance().colours(), local)})
+            QJsonArray{waiting_page_html(target_, offer_, PageTheme::instance().colours(), local,
+                                          address_.one_of_several() ? address_.name()
+                                                                    : QString())})
             .toJson(QJsonDocument::Compact));
     view_->page()->runJavaScript(
         QStringLiteral("if (location.protocol === 'chrome-error:') {"

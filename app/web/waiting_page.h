@@ -25,10 +25,11 @@ class ServerAddress;
 // without them, the system's light or dark ones), no remote resources, and no script but the
 // Retry Now button's. It names `address` and, when another local address answers as Open
 // WebUI, offers that one, which then leads; `local_section` is the part about a local Open
-// WebUI (below).
+// WebUI (below). With `server_name` (one of several saved servers) its heading names the
+// server it waits for.
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {},
                           const std::optional<PageColours>& colours = {},
-                          const QString& local_section = {});
+                          const QString& local_section = {}, const QString& server_name = {});
 
 class LocalServer;
 

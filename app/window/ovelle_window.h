@@ -15,6 +15,7 @@
 
 #include "app/server/local_server.h"
 #include "app/storage/server_address.h"
+#include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
@@ -39,6 +40,7 @@ class FindBar;
 class LaunchActions;
 class OffSiteBar;
 class QuickAskKey;
+class ServerSwitcher;
 class SessionActions;
 class SettingsPage;
 class TrayNotices;
@@ -54,12 +56,14 @@ class OvelleWindow : public QMainWindow {
     // The owners of the window's state, made first: the public names below refer to them.
     SettingsStore store_;
     ServerAddress address_;
+    ServerList servers_;
     ThemeSwitcher themes_;
     // The local Open WebUI, one for both views: nothing starts twice.
     LocalServer local_server_;
 
 public:
-    explicit OvelleWindow(QApplication* app);
+    // `start_server` (a saved server's name or address) is put in use before the first page.
+    explicit OvelleWindow(QApplication* app, const QString& start_server = {});
     ~OvelleWindow() override;
 
     // Frame, tray and navigation.
@@ -118,6 +122,14 @@ public:
     void apply_server_address();
     void use_default_server_address();
 
+    // The saved servers: one put in use by its profile number, or by its name or address (a
+    // start's --server); false, after saying why, when it is not in use afterwards.
+    bool choose_server(int profile);
+    bool use_server(const QString& name_or_address);
+    void add_server(const QString& name, const QUrl& address);
+    void rename_server(int profile, const QString& name);
+    void remove_server(int profile);
+
     // Settings page and updates.
     void open_project_website();
     void check_for_updates();
@@ -125,6 +137,8 @@ public:
 
     // The collaborators.
     const ServerAddress* server_address() const { return &address_; }
+    ServerList* server_list() { return &servers_; }
+    ServerSwitcher* server_switcher() const { return server_switcher_; }
     ThemeSwitcher* themes() { return &themes_; }
     LocalServer* local_server() { return &local_server_; }
     BrowserSessions* sessions() const { return sessions_; }
@@ -142,6 +156,7 @@ public:
     QSystemTrayIcon* tray_icon = nullptr;
 
     QLabel* brand_icon = nullptr;
+    QLabel* app_title = nullptr;
     QPushButton* refresh_button = nullptr;
     QPushButton* settings_button = nullptr;
     QPushButton* exit_button = nullptr;
@@ -191,6 +206,9 @@ private:
     void _set_local_server_switch(const char* key, bool on);
     void _set_start_command(const QString& command);
 
+    // The title's tool tip names the server in use.
+    void _show_server_in_use();
+
     void _step_zoom(int direction);
     // Saves the level first; a failed save warns and keeps the old one.
     void _set_zoom(double factor);
@@ -199,6 +217,7 @@ private:
 
     BrowserSessions* sessions_ = nullptr;
     SessionActions* session_actions_ = nullptr;
+    ServerSwitcher* server_switcher_ = nullptr;
     LaunchActions* launch_actions_ = nullptr;
     StartAtLogin start_at_login_;
     QuickAskKey* quick_ask_key_ = nullptr;

@@ -15,6 +15,7 @@
 #include "app/window/ovelle_window.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings_messages.h"
+#include "app/storage/server_list.h"
 #include "app/window/zoom.h"
 
 namespace ovelle {
@@ -119,13 +120,16 @@ void OvelleWindow::zoom_reset() {
 }
 
 void OvelleWindow::_step_zoom(int direction) {
-    _set_zoom(zoom_step(stored_zoom_factor(settings), direction));
+    _set_zoom(zoom_step(server_zoom_factor(settings, sessions_->server_profile()), direction));
 }
 
 void OvelleWindow::_set_zoom(double factor) {
-    // The views follow the stored level.
-    if (factor != stored_zoom_factor(settings)) {
-        if (const auto problem = store_.set(ZOOM_KEY, factor)) {
+    // The views follow the stored level, each server's own.
+    const int profile = sessions_->server_profile();
+    if (factor != server_zoom_factor(settings, profile)) {
+        if (const auto problem = store_.change([&](SettingsMapping& mapping) {
+                set_server_zoom_factor(mapping, profile, factor);
+            })) {
             warn_settings_not_saved(this, *problem);
             return;  // the views keep the old level
         }

@@ -20,6 +20,7 @@
 #include "app/storage/paths.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "app/window/settings/server_list_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/spell_check_panel.h"
 
@@ -255,6 +256,12 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     panels_ = content_layout;
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
+}
+
+void SettingsPage::add_server_list_panel(ServerListPanel* panel) {
+    server_list_panel = panel;
+    panel->setParent(panels_->parentWidget());
+    panels_->insertWidget(panels_->indexOf(server_panel) + 1, panel);
 }
 
 void SettingsPage::add_spell_check_panel(SpellCheckPanel* panel) {
