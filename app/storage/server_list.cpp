@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <set>
@@ -69,10 +70,14 @@ bool is_plain_list(const ServerListState& state) {
     return true;
 }
 
+// A number no saved server has and whose folder is not there (a removed server's may still be
+// on its way out).
 int next_profile(const ServerListState& state) {
     int highest = 0;
     for (const SavedServer& server : state.servers) highest = std::max(highest, server.profile);
-    return highest + 1;
+    int next = highest + 1;
+    while (next < MAX_PROFILE_NUMBER && QFileInfo::exists(server_profile_dir(next))) ++next;
+    return next;
 }
 
 }  // namespace
@@ -193,13 +198,13 @@ void set_server_zoom_factor(SettingsMapping& settings, int profile, double facto
 }
 
 QString server_profiles_dir() {
-    return QDir::toNativeSeparators(QDir(paths().DATA_DIR).filePath(QStringLiteral("server_profiles")));
+    return QDir::toNativeSeparators(
+        QDir(paths().DATA_DIR).filePath(QStringLiteral("server_profiles")));
 }
 
 QString server_profile_dir(int profile) {
     if (profile == 0) return paths().WEB_PROFILE_DIR;
-    return QDir::toNativeSeparators(
-        QDir(server_profiles_dir()).filePath(QString::number(profile)));
+    return QDir::toNativeSeparators(QDir(server_profiles_dir()).filePath(QString::number(profile)));
 }
 
 QString server_storage_dir(int profile) {

@@ -339,7 +339,14 @@ void BrowserSessions::forget_server(int profile) {
         _destroy(found->second);
         parked_.erase(found);
     }
+    // The engine may still write there a moment after the profile is gone: swept again later,
+    // unless a server has come to use that number meanwhile.
     remove_tree(server_profile_dir(profile));
+    QTimer::singleShot(STRAY_PROFILE_SWEEP_MS, this, [this, profile] {
+        if (profile != profile_ && !parked_.count(profile) &&
+            !server_list(store_.mapping()).by_profile(profile))
+            remove_tree(server_profile_dir(profile));
+    });
 }
 
 void BrowserSessions::_set_zoom_factor(double factor) {
