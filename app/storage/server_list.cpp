@@ -21,10 +21,6 @@ constexpr const char* NAME_MEMBER = "name";
 constexpr const char* URL_MEMBER = "url";
 constexpr const char* PROFILE_MEMBER = "profile";
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("ovelle::ServerList", text);
-}
-
 // A whole number from 0 to MAX_PROFILE_NUMBER, or nothing.
 std::optional<int> profile_number(const json::Value* value) {
     if (!value || value->type() != json::Value::Type::Integer) return std::nullopt;
@@ -156,27 +152,38 @@ void set_server_list(SettingsMapping& settings, const ServerListState& state) {
 std::optional<QString> server_name_problem(const ServerListState& state, const QString& name,
                                            int profile) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return tr("Give the server a name, for example Home or Work.");
+    if (trimmed.isEmpty())
+        return QCoreApplication::translate("ovelle::ServerList",
+                                           "Give the server a name, for example Home or Work.");
     if (trimmed.size() > MAX_SERVER_NAME_LENGTH)
-        return tr("The name is too long: at most %1 characters.").arg(MAX_SERVER_NAME_LENGTH);
+        return QCoreApplication::translate("ovelle::ServerList",
+                                           "The name is too long: at most %1 characters.")
+            .arg(MAX_SERVER_NAME_LENGTH);
     for (const QChar c : trimmed)
         if (c.category() == QChar::Other_Control)
-            return tr("A name cannot contain control characters.");
+            return QCoreApplication::translate("ovelle::ServerList",
+                                               "A name cannot contain control characters.");
     for (const SavedServer& server : state.servers)
         if (server.profile != profile && server.name.compare(trimmed, Qt::CaseInsensitive) == 0)
-            return tr("A server named %1 is already saved.").arg(server.name);
+            return QCoreApplication::translate("ovelle::ServerList",
+                                               "A server named %1 is already saved.")
+                .arg(server.name);
     return std::nullopt;
 }
 
 std::optional<QString> new_server_problem(const ServerListState& state, const QString& name,
                                           const QUrl& address) {
     if (auto problem = server_name_problem(state, name)) return problem;
-    if (!address.isValid()) return tr("This is not a valid address.");
+    if (!address.isValid())
+        return QCoreApplication::translate("ovelle::ServerList", "This is not a valid address.");
     for (const SavedServer& server : state.servers)
         if (server.address == address)
-            return tr("This address is already saved as %1.").arg(server.name);
+            return QCoreApplication::translate("ovelle::ServerList",
+                                               "This address is already saved as %1.")
+                .arg(server.name);
     if (state.servers.size() >= static_cast<size_t>(MAX_SAVED_SERVERS))
-        return tr("At most %1 servers can be saved.").arg(MAX_SAVED_SERVERS);
+        return QCoreApplication::translate("ovelle::ServerList", "At most %1 servers can be saved.")
+            .arg(MAX_SAVED_SERVERS);
     return std::nullopt;
 }
 
@@ -257,7 +264,8 @@ std::optional<QString> ServerList::rename(int profile, const QString& name) {
 
 std::optional<QString> ServerList::remove(int profile) {
     if (profile == in_use().profile)
-        return tr("The server in use cannot be removed; choose another one first.");
+        return QCoreApplication::translate(
+            "ovelle::ServerList", "The server in use cannot be removed; choose another one first.");
     ServerListState state = state_;
     const SavedServer& current = in_use();
     state.servers.erase(std::remove_if(state.servers.begin(), state.servers.end(),
@@ -275,7 +283,8 @@ std::optional<QString> ServerList::choose(int profile) {
             state.in_use = static_cast<int>(i);
             return _write(state);
         }
-    return tr("No saved server has this name or address.");
+    return QCoreApplication::translate("ovelle::ServerList",
+                                       "No saved server has this name or address.");
 }
 
 }  // namespace ovelle

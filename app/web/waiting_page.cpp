@@ -94,7 +94,8 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
     const QString waiting =
         server_name.isEmpty()
             ? text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI"))
-            : text(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for %1 (Open WebUI)"))
+            : text(
+                  QCoreApplication::translate("ovelle::WaitingPage", "Waiting for %1 (Open WebUI)"))
                   .arg(server_name.toHtmlEscaped());
     // The page's language: the translation's own code.
     const QString language = text(QCoreApplication::translate(
@@ -379,8 +380,7 @@ void ServerWaiter::show_waiting_page() {
     const QString html = QString::fromUtf8(
         QJsonDocument(
             QJsonArray{waiting_page_html(target_, offer_, PageTheme::instance().colours(), local,
-                                          address_.one_of_several() ? address_.name()
-                                                                    : QString())})
+                                         address_.one_of_several() ? address_.name() : QString())})
             .toJson(QJsonDocument::Compact));
     view_->page()->runJavaScript(
         QStringLiteral("if (location.protocol === 'chrome-error:') {"

@@ -81,10 +81,10 @@ void OffSiteBar::_update() {
         return;
     }
     // With several servers saved, the bar says which one Back leads to.
-    text->setText(address_.one_of_several()
-                      ? tr("You are on %1, outside %2 (Open WebUI).")
-                            .arg(off_site_name(url), address_.name())
-                      : tr("You are on %1, outside Open WebUI.").arg(off_site_name(url)));
+    text->setText(
+        address_.one_of_several()
+            ? tr("You are on %1, outside %2 (Open WebUI).").arg(off_site_name(url), address_.name())
+            : tr("You are on %1, outside Open WebUI.").arg(off_site_name(url)));
     show();
 }
 

@@ -28,9 +28,9 @@
 #include "app/window/off_site_bar.h"
 #include "app/window/page_focus.h"
 #include "app/window/quick_ask_key.h"
+#include "app/window/server_switcher.h"
 #include "app/window/session_actions.h"
 #include "app/window/settings/quick_ask_key_panel.h"
-#include "app/window/server_switcher.h"
 #include "app/window/settings/server_list_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/settings_page.h"
@@ -183,10 +183,8 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     settings_page->add_server_list_panel(server_list_panel);
     connect(server_list_panel, &ServerListPanel::add_chosen, this, &OvelleWindow::add_server);
     connect(server_list_panel, &ServerListPanel::use_chosen, this, &OvelleWindow::choose_server);
-    connect(server_list_panel, &ServerListPanel::rename_chosen, this,
-            &OvelleWindow::rename_server);
-    connect(server_list_panel, &ServerListPanel::remove_chosen, this,
-            &OvelleWindow::remove_server);
+    connect(server_list_panel, &ServerListPanel::rename_chosen, this, &OvelleWindow::rename_server);
+    connect(server_list_panel, &ServerListPanel::remove_chosen, this, &OvelleWindow::remove_server);
     connect(settings_page->server_panel, &ServerPanel::switch_clicked, this,
             &OvelleWindow::_set_local_server_switch);
     connect(settings_page->server_panel, &ServerPanel::start_command_chosen, this,
@@ -515,7 +513,8 @@ void OvelleWindow::rename_server(int profile, const QString& name) {
         if (settings_page) settings_page->server_list_panel->show_message(*refused, true);
         return;
     }
-    if (const auto problem = servers_.rename(profile, name)) warn_settings_not_saved(this, *problem);
+    if (const auto problem = servers_.rename(profile, name))
+        warn_settings_not_saved(this, *problem);
 }
 
 void OvelleWindow::remove_server(int profile) {

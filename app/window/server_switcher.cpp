@@ -11,8 +11,8 @@
 
 namespace ovelle {
 
-ServerSwitcher::ServerSwitcher(const ServerList& servers, QWidget* nav_bar,
-                               QHBoxLayout* nav_layout, QWidget* before, QObject* parent)
+ServerSwitcher::ServerSwitcher(const ServerList& servers, QWidget* nav_bar, QHBoxLayout* nav_layout,
+                               QWidget* before, QObject* parent)
     : QObject(parent),
       servers_(servers),
       nav_bar_(nav_bar),

@@ -127,10 +127,10 @@ void SessionActions::clear_browser_data() {
                              tr("The browser data could not be cleared.\n\n") + *failure);
         return;
     }
-    QMessageBox::information(
-        window_, tr("Browser Data Cleared"),
-        several ? tr("The browser profiles of every saved server have been reset.")
-                : tr("The data/web_profile directory has been reset."));
+    QMessageBox::information(window_, tr("Browser Data Cleared"),
+                             several
+                                 ? tr("The browser profiles of every saved server have been reset.")
+                                 : tr("The data/web_profile directory has been reset."));
 }
 
 void SessionActions::reset_all_data() {

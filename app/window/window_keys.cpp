@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/storage/server_list.h"
 #include "app/web/dev_tools.h"
 #include "app/web/web_page.h"
 #include "app/window/browser_sessions.h"
@@ -15,7 +16,6 @@
 #include "app/window/ovelle_window.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings_messages.h"
-#include "app/storage/server_list.h"
 #include "app/window/zoom.h"
 
 namespace ovelle {

@@ -26,15 +26,14 @@ QLabel* label(const QString& text, const char* name, QWidget* parent) {
 }  // namespace
 
 ServerListPanel::ServerListPanel(const ServerList& servers, QWidget* parent)
-    : QFrame(parent), servers_(servers) {
-    setObjectName("SettingsPanel");
+    : QWidget(parent), servers_(servers) {
+    setObjectName("ServerListSection");
     auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(20, 20, 20, 20);
+    l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    l->addWidget(label(tr("Saved Servers"), "SettingsSectionTitle", this));
-    l->addWidget(label(tr("Each server keeps its own sign-in, browser data and zoom. Use one to "
-                          "switch to it; with two or more, the nav bar and the tray menu "
-                          "switch too."),
+    l->addWidget(label(tr("Saved servers: each keeps its own sign-in, browser data and zoom. Use "
+                          "one to switch to it; with two or more, the nav bar and the tray menu "
+                          "switch too. The address below is the one of the server in use."),
                        "SettingsHelp", this));
     list = new QListWidget(this);
     list->setObjectName("ServerListView");
@@ -42,11 +41,8 @@ ServerListPanel::ServerListPanel(const ServerList& servers, QWidget* parent)
     list->setMaximumHeight(140);
     l->addWidget(list);
     use_button = keyboard_button(tr("Use"), "ResetDataButton", this);
-    use_button->setObjectName("UseServerButton");
     rename_button = keyboard_button(tr("Rename"), "ResetDataButton", this);
-    rename_button->setObjectName("RenameServerButton");
     remove_button = keyboard_button(tr("Remove"), "ResetDataButton", this);
-    remove_button->setObjectName("RemoveServerButton");
     auto* actions = new QHBoxLayout();
     actions->addStretch();
     for (QPushButton* b : {use_button, rename_button, remove_button}) actions->addWidget(b);
@@ -62,7 +58,6 @@ ServerListPanel::ServerListPanel(const ServerList& servers, QWidget* parent)
     address_field->setAccessibleName(tr("Address of the server to add"));
     address_field->setPlaceholderText(tr("For example: %1").arg("http://192.168.1.20:3000/"));
     add_button = keyboard_button(tr("Add"), "ResetDataButton", this);
-    add_button->setObjectName("AddServerButton");
     auto* fields = new QHBoxLayout();
     fields->addWidget(name_field, 1);
     fields->addWidget(address_field, 2);
@@ -172,8 +167,7 @@ void ServerListPanel::_add_checked(const QUrl& address, ServerCheck::Outcome out
     emit add_chosen(checking_name_, address);
     if (servers_.servers().size() == before) return;  // the window said why not
     QString text = tr("%1 is saved. Use it to switch to it.").arg(checking_name_);
-    if (outcome == ServerCheck::Outcome::nothing)
-        text += u'\n' + tr("Nothing answers there yet.");
+    if (outcome == ServerCheck::Outcome::nothing) text += u'\n' + tr("Nothing answers there yet.");
     name_field->clear();
     address_field->clear();
     show_message(text);

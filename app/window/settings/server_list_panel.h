@@ -4,8 +4,8 @@
 // the ServerList, which this panel follows.
 #pragma once
 
-#include <QFrame>
 #include <QUrl>
+#include <QWidget>
 
 #include "app/server/server_check.h"
 
@@ -18,7 +18,8 @@ namespace ovelle {
 
 class ServerList;
 
-class ServerListPanel : public QFrame {
+// A section of the Server panel, above the address of the server in use.
+class ServerListPanel : public QWidget {
     Q_OBJECT
 
 public:

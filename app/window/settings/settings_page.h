@@ -55,7 +55,7 @@ public:
     // The Spell Check panel, made by the window (it follows the window's spell check): after
     // Start At Login, on the page and in the Tab order.
     void add_spell_check_panel(SpellCheckPanel* panel);
-    // The list of saved servers, right after the Server panel.
+    // The list of saved servers, in the Server panel.
     void add_server_list_panel(ServerListPanel* panel);
     SpellCheckPanel* spell_check_panel = nullptr;
 

@@ -221,9 +221,8 @@ TEST_F(ServerListTest, AddressesFollowTheServerInUseOrTheirOwnServer) {
     EXPECT_EQ(work.name(), QString("Office"));
     EXPECT_EQ(work_renamed.size(), 1);
     // The Server panel's Apply moves the server in use, and only that one.
-    ASSERT_FALSE(store.change([](SettingsMapping& m) {
-        set_server_address(m, QUrl("http://127.0.0.1:8282/"));
-    }));
+    ASSERT_FALSE(store.change(
+        [](SettingsMapping& m) { set_server_address(m, QUrl("http://127.0.0.1:8282/")); }));
     EXPECT_EQ(work.url(), QUrl("http://127.0.0.1:8282/"));
     EXPECT_EQ(home.url(), HOME);
     EXPECT_EQ(list.in_use().name, QString("Office"));
