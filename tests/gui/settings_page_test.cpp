@@ -19,6 +19,7 @@
 
 #include "app/storage/autostart_entry.h"
 #include "app/storage/build_info.h"
+#include "app/storage/server_list.h"
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "support/window_harness.h"
 
@@ -347,6 +348,8 @@ private slots:
     void every_theme_names_widgets_of_the_window() {
         QFETCH(QString, theme);
         window = open_window();
+        // A second server saved: the nav bar's Servers button exists only then.
+        QVERIFY(!window->server_list()->add("Work", QUrl("http://127.0.0.1:8181/")));
         QList<QWidget*> widgets = window->findChildren<QWidget*>();
         widgets << window.get();
         if (QMenu* menu = window->tray_icon->contextMenu())
