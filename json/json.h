@@ -61,7 +61,6 @@ public:
     static Value integer(std::string_view digits);
 
     Type type() const { return type_; }
-    bool is_null() const { return type_ == Type::Null; }
     bool is_string() const { return type_ == Type::String; }
     bool is_object() const { return type_ == Type::Object; }
 

@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "app/server/local_address.h"
 #include "app/server/server_exchange.h"
 #include "app/server/web_ui_finder.h"
 #include "app/storage/paths.h"

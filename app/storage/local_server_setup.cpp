@@ -1,6 +1,6 @@
 #include "app/storage/local_server_setup.h"
 
-#include <QRegularExpression>
+#include "app/storage/settings_store.h"
 
 namespace ovelle {
 
@@ -43,13 +43,39 @@ void set_webui_start_command(SettingsMapping& settings, const QString& command) 
     }
 }
 
-bool is_local_address(const QUrl& address) {
-    const QString host = address.host().toLower();
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
-        return true;
-    static const QRegularExpression loopback_v4(
-        QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-    return loopback_v4.match(host).hasMatch() || host == QLatin1String("::1");
+LocalServerSetup::LocalServerSetup(SettingsStore& store, QObject* parent)
+    : QObject(parent), store_(store) {
+    connect(&store_, &SettingsStore::changed, this, [this](const QString& key) {
+        for (const char* own : {START_WEBUI_KEY, STOP_WEBUI_KEY, WEBUI_COMMAND_KEY})
+            if (key == QLatin1String(own)) {
+                emit changed();
+                return;
+            }
+    });
+}
+
+bool LocalServerSetup::start_with_ovelle() const {
+    return start_webui_with_ovelle(store_.mapping());
+}
+
+bool LocalServerSetup::stop_on_exit() const {
+    return stop_webui_on_exit(store_.mapping());
+}
+
+QString LocalServerSetup::start_command() const {
+    return webui_start_command(store_.mapping());
+}
+
+std::optional<QString> LocalServerSetup::set_start_with_ovelle(bool on) {
+    return store_.change([on](SettingsMapping& m) { set_webui_switch(m, START_WEBUI_KEY, on); });
+}
+
+std::optional<QString> LocalServerSetup::set_stop_on_exit(bool on) {
+    return store_.change([on](SettingsMapping& m) { set_webui_switch(m, STOP_WEBUI_KEY, on); });
+}
+
+std::optional<QString> LocalServerSetup::set_start_command(const QString& command) {
+    return store_.change([&command](SettingsMapping& m) { set_webui_start_command(m, command); });
 }
 
 }  // namespace ovelle

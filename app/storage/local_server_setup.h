@@ -1,10 +1,11 @@
-// How a local Open WebUI can be started: its settings, the ways of starting it that this
-// machine offers, and the log of its output. Qt Core only; the running server is LocalServer's
-// (app/server/local_server.h).
+// The local Open WebUI's settings: whether it starts with Ovelle, whether it stops at Exit, and
+// the user's own command. The ways of starting it and the running server are in app/server/.
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QUrl>
+
+#include <optional>
 
 #include "app/storage/settings_mapping.h"
 
@@ -24,7 +25,32 @@ void set_webui_switch(SettingsMapping& settings, const char* key, bool value);
 // Stores the user's command, or removes the key for an empty one.
 void set_webui_start_command(SettingsMapping& settings, const QString& command);
 
-// Whether `address` is on this machine: only there is there anything to start.
-bool is_local_address(const QUrl& address);
+class SettingsStore;
+
+// The one writer of the three keys: the Server panel's switches and command go through here,
+// and whoever follows them (the panel, the local server's command) hears `changed`.
+class LocalServerSetup : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LocalServerSetup(SettingsStore& store, QObject* parent = nullptr);
+
+    bool start_with_ovelle() const;
+    bool stop_on_exit() const;
+    QString start_command() const;
+
+    // Saved first; on failure the reason, and nothing changes.
+    [[nodiscard]] std::optional<QString> set_start_with_ovelle(bool on);
+    [[nodiscard]] std::optional<QString> set_stop_on_exit(bool on);
+    // An empty command (or blanks) takes the key away.
+    [[nodiscard]] std::optional<QString> set_start_command(const QString& command);
+
+signals:
+    // One of the three keys came, went or changed (here or by Reset To Default).
+    void changed();
+
+private:
+    SettingsStore& store_;
+};
 
 }  // namespace ovelle

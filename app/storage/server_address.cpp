@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include "app/storage/paths.h"
 #include "app/storage/server_list.h"
@@ -94,16 +95,6 @@ void set_server_address(SettingsMapping& settings, const QUrl& address) {
     settings.remove(WEBUI_URL_KEY);
 }
 
-bool is_unencrypted_remote(const QUrl& address) {
-    if (address.scheme() != QLatin1String("http")) return false;
-    const QString host = address.host().toLower();
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
-        return false;
-    static const QRegularExpression loopback_v4(
-        QStringLiteral("^127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
-    return host != QLatin1String("::1") && !loopback_v4.match(host).hasMatch();
-}
-
 int default_port(const QUrl& url) {
     return url.scheme().toLower() == QLatin1String("https") ? 443 : 80;
 }
@@ -114,13 +105,30 @@ bool is_web_ui(const QUrl& url, const QUrl& web_ui) {
            url.port(default_port(url)) == web_ui.port(default_port(web_ui));
 }
 
-ServerAddress::ServerAddress(const SettingsStore& store, QObject* parent)
+ServerAddress::ServerAddress(SettingsStore& store, QObject* parent)
     : ServerAddress(store, -1, parent) {}
 
-ServerAddress::ServerAddress(const SettingsStore& store, int profile, QObject* parent)
+ServerAddress::ServerAddress(SettingsStore& store, int profile, QObject* parent)
     : QObject(parent), store_(store), profile_(profile) {
     _read(&url_, &name_);
     connect(&store, &SettingsStore::changed, this, &ServerAddress::_settings_changed);
+}
+
+std::optional<QString> ServerAddress::choose(const QUrl& address) {
+    // Checked as the settings file keeps it, so that what is taken now is taken at the next
+    // start too.
+    const QString text = address.toString(QUrl::FullyEncoded);
+    QUrl chosen = parse_server_address(text);
+    if (chosen.isEmpty()) return server_address_problem(text);  // the reason for the refusal
+    {
+        const QScopedValueRollback quiet(choosing_, true);
+        if (auto problem = store_.change(
+                [&](SettingsMapping& mapping) { set_server_address(mapping, chosen); }))
+            return problem;
+    }
+    url_ = std::move(chosen);
+    emit changed(url_);
+    return std::nullopt;
 }
 
 void ServerAddress::_read(QUrl* url, QString* name) {
@@ -138,7 +146,10 @@ void ServerAddress::_read(QUrl* url, QString* name) {
     }
 }
 
+// Changes that do not come through choose(): another server put in use, one renamed, Reset To
+// Default's defaults.
 void ServerAddress::_settings_changed(const QString& key) {
+    if (choosing_) return;
     if (key != QLatin1String(WEBUI_URL_KEY) && key != QLatin1String(SERVERS_KEY) &&
         key != QLatin1String(SERVER_IN_USE_KEY))
         return;

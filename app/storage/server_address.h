@@ -34,10 +34,6 @@ QUrl server_address(const SettingsMapping& settings);
 // file of default settings stays as it was.
 void set_server_address(SettingsMapping& settings, const QUrl& address);
 
-// Plain http to a host other than this machine: what is typed there crosses the network
-// unencrypted.
-bool is_unencrypted_remote(const QUrl& address);
-
 // The port an http(s) address means when it names none: 443 for https, 80 otherwise.
 int default_port(const QUrl& url);
 
@@ -46,17 +42,18 @@ bool is_web_ui(const QUrl& url, const QUrl& web_ui);
 
 class SettingsStore;
 
-// The address of the web UI in force: what the store's webui_url names, or WEBUI_URL.
-// Everything that means "the web UI" asks here, and hears of a change through `changed`.
-// Made for one saved server, it follows that server instead, in use or not: its views and
-// their pages ask their own server's address.
+// The address of the web UI in force: what the store's webui_url names, or WEBUI_URL. It is
+// the writer of webui_url for the server in use (ServerList writes it with the server it puts
+// in use). Everything that means "the web UI" asks here, and hears of a change through
+// `changed`. Made for one saved server, it follows that server instead, in use or not: its
+// views and their pages ask their own server's address.
 class ServerAddress : public QObject {
     Q_OBJECT
 
 public:
-    explicit ServerAddress(const SettingsStore& store, QObject* parent = nullptr);
+    explicit ServerAddress(SettingsStore& store, QObject* parent = nullptr);
     // The saved server on `profile`; once it is removed, its last address and name stay.
-    ServerAddress(const SettingsStore& store, int profile, QObject* parent = nullptr);
+    ServerAddress(SettingsStore& store, int profile, QObject* parent = nullptr);
 
     const QUrl& url() const { return url_; }
     // The server's name in the list.
@@ -68,7 +65,15 @@ public:
     // True for an address on the web UI's origin.
     bool is_web_ui(const QUrl& url) const { return ovelle::is_web_ui(url, url_); }
 
+    // Puts `address` in force for the server in use (only the address made without a profile
+    // chooses): checked, stored (the default by removing the key) and saved,
+    // then told through `changed`, also when it was in force already, so that the views load
+    // it again. A refusal (not a server address, or the file not saved) gives the reason for
+    // the user and leaves the file, the mapping and the address in force as they were.
+    [[nodiscard]] std::optional<QString> choose(const QUrl& address);
+
 signals:
+    // The address in force, new or chosen again.
     void changed(const QUrl& address);
     // The name changed, or whether it is one of several.
     void name_changed(const QString& name);
@@ -77,11 +82,12 @@ private:
     void _settings_changed(const QString& key);
     void _read(QUrl* url, QString* name);
 
-    const SettingsStore& store_;
+    SettingsStore& store_;
     const int profile_ = -1;
     QUrl url_;
     QString name_;
     bool several_ = false;
+    bool choosing_ = false;  // choose() tells the change itself
 };
 
 }  // namespace ovelle

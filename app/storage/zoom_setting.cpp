@@ -1,8 +1,12 @@
 #include "app/storage/zoom_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "app/storage/server_list.h"
+#include "app/storage/settings_store.h"
 
 namespace ovelle {
 
@@ -45,6 +49,20 @@ double stored_zoom_factor(const SettingsMapping& settings) {
     }
     if (!std::isfinite(factor) || factor < MIN_ZOOM || factor > MAX_ZOOM) return 1.0;
     return factor;
+}
+
+// Each server keeps its own level; the one in use is the one whose views show.
+double ZoomLevel::factor() const {
+    const SettingsMapping& mapping = store_.mapping();
+    return server_zoom_factor(mapping, server_list(mapping).server_in_use().profile);
+}
+
+std::optional<QString> ZoomLevel::set(double factor) {
+    factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
+    if (factor == this->factor()) return std::nullopt;
+    return store_.change([&](SettingsMapping& mapping) {
+        set_server_zoom_factor(mapping, server_list(mapping).server_in_use().profile, factor);
+    });
 }
 
 }  // namespace ovelle

@@ -1,6 +1,10 @@
-// The stored page zoom: its key, its bounds, Chromium's preset steps and the reader.
+// The stored page zoom: its key, its bounds, Chromium's preset steps, the reader and the one
+// writer.
 #pragma once
 
+#include <QString>
+
+#include <optional>
 #include <vector>
 
 #include "app/storage/settings_mapping.h"
@@ -20,5 +24,26 @@ double zoom_step(double factor, int direction);
 
 // The stored level: a number from 0.25 to 5 under zoom_factor; anything else counts as 1.
 double stored_zoom_factor(const SettingsMapping& settings);
+
+class SettingsStore;
+
+// The zoom level of the server in use, which both its views show: read from the store, and
+// written only here (zoom_factor for the server of before, its entry for an added one).
+class ZoomLevel {
+public:
+    explicit ZoomLevel(SettingsStore& store) : store_(store) {}
+
+    double factor() const;
+    // Saved first; on failure the reason, and the level stays. Outside the bounds it is
+    // brought within them.
+    [[nodiscard]] std::optional<QString> set(double factor);
+    // One of zoom_steps() up (direction > 0) or down.
+    [[nodiscard]] std::optional<QString> step(int direction) {
+        return set(zoom_step(factor(), direction));
+    }
+
+private:
+    SettingsStore& store_;
+};
 
 }  // namespace ovelle

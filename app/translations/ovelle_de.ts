@@ -385,6 +385,10 @@ Seine Anmeldung, Cookies, Cache und Website-Speicher werden ebenfalls entfernt:
         <source>Key for Ask Open WebUI</source>
         <translation>Taste für „Open WebUI fragen“</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Tastenkombination drücken</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::QuickAskWindow</name>

@@ -385,6 +385,10 @@ Sa connexion, ses cookies, son cache et le stockage du site sont aussi supprimé
         <source>Key for Ask Open WebUI</source>
         <translation>Touche pour «&#xa0;Demander à Open WebUI&#xa0;»</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Appuyez sur un raccourci</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::QuickAskWindow</name>
@@ -547,7 +551,7 @@ Sa connexion, ses cookies, son cache et le stockage du site sont aussi supprimé
     </message>
     <message>
         <source>Saved servers: each keeps its own sign-in, browser data and zoom. Use one to switch to it; with two or more, the nav bar and the tray menu switch too. The address below is the one of the server in use.</source>
-        <translation>Serveurs enregistrés : chacun garde sa propre connexion, ses données de navigation et son zoom. « Utiliser » y passe ; à partir de deux serveurs, la barre de navigation et le menu de la zone de notification permettent aussi de changer. L'adresse ci-dessous est celle du serveur utilisé.</translation>
+        <translation>Serveurs enregistrés : chacun garde sa propre connexion, ses données de navigation et son zoom. « Utiliser » y passe ; à partir de deux serveurs, la barre de navigation et le menu de la zone de notification permettent aussi de changer. L&apos;adresse ci-dessous est celle du serveur utilisé.</translation>
     </message>
 </context>
 <context>

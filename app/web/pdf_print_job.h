@@ -49,8 +49,6 @@ public:
     // nor for one whose renderer ends meanwhile: those end the job at once as failures.
     void start();
 
-    const QString& file_path() const { return path_; }
-
     // The job still waiting for its PDF on `page`, or null.
     static PdfPrintJob* running_on(const QObject* page);
 

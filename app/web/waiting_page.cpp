@@ -9,8 +9,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/server/local_address.h"
 #include "app/server/local_server.h"
-#include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
 #include "app/web/view_visibility.h"

@@ -104,6 +104,7 @@ BrowserSessions::BrowserSessions(SettingsStore& store, const ServerAddress& addr
     server_address_ = _address_for(profile_);
     zoom_factor_ = server_zoom_factor(store_.mapping(), profile_);
     connect(&store_, &SettingsStore::changed, this, &BrowserSessions::_setting_changed);
+    connect(&address_, &ServerAddress::changed, this, &BrowserSessions::_address_changed);
     std::optional<QString> problem;
     persistent_profile_ = _create_persistent_profile(&problem);
     if (!persistent_profile_) {
@@ -252,17 +253,16 @@ void BrowserSessions::_setting_changed(const QString& key) {
 }
 
 void BrowserSessions::_address_changed(const QUrl& address) {
-    // The view shown goes there now; the other one the next time it is shown.
-    if (QWebEngineView* view = active_browser(); view && !rebuilding_) view->setUrl(address);
+    // The address in use, new or chosen again: the view shown goes there now, the other one the
+    // next time it is shown. While another server is being put in use its views are not yet
+    // shown, and the switch loads them itself.
+    if (rebuilding_ || server_list(store_.mapping()).server_in_use().profile != profile_) return;
+    if (QWebEngineView* view = active_browser()) view->setUrl(address);
 }
 
 ServerAddress* BrowserSessions::_address_for(int profile) {
-    auto* address = new ServerAddress(store_, profile, this);
-    connect(address, &ServerAddress::changed, this, [this, address](const QUrl& url) {
-        // Only the views of the server shown load it now; a parked server's when next shown.
-        if (address == server_address_) _address_changed(url);
-    });
-    return address;
+    // Its views and pages follow it; loading a new address is the address in use's.
+    return new ServerAddress(store_, profile, this);
 }
 
 void BrowserSessions::_server_in_use_changed() {

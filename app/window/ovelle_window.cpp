@@ -17,12 +17,12 @@
 #include <QWebEngineView>
 #include <utility>
 
-#include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/settings_file.h"
 #include "app/web/notifications.h"
 #include "app/web/spell_check.h"
 #include "app/window/browser_sessions.h"
+#include "app/window/covered_page.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_actions.h"
 #include "app/window/off_site_bar.h"
@@ -32,7 +32,6 @@
 #include "app/window/session_actions.h"
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "app/window/settings/server_list_panel.h"
-#include "app/window/settings/server_panel.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings/spell_check_panel.h"
 #include "app/window/settings_messages.h"
@@ -58,6 +57,8 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
       address_(store_),
       servers_(store_),
       themes_(application, store_),
+      zoom_(store_),
+      local_server_setup_(store_),
       local_server_(address_,
                     local_server_environment_.value_or(QProcessEnvironment::systemEnvironment())),
       settings(store_.mapping()),
@@ -101,15 +102,12 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
     connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
             &OvelleWindow::_handle_update_check_result);
-    local_server_.set_command(webui_start_command(settings));
-    connect(&store_, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(WEBUI_COMMAND_KEY))
-            local_server_.set_command(webui_start_command(settings));
-        _show_local_server_settings();
-    });
+    local_server_.set_command(local_server_setup_.start_command());
+    connect(&local_server_setup_, &LocalServerSetup::changed, this,
+            [this] { local_server_.set_command(local_server_setup_.start_command()); });
     sessions_->show_initial_view();
     // After the first page's request: the search for a way to start runs programs.
-    if (start_webui_with_ovelle(settings))
+    if (local_server_setup_.start_with_ovelle())
         QTimer::singleShot(0, this, [this] { local_server_.start(); });
     // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
     // would go to the first nav bar button, which then repaints the whole window on
@@ -157,7 +155,8 @@ void OvelleWindow::_finish_construction() {
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {
     if (settings_page) return settings_page;
-    settings_page = new SettingsPage(std::exchange(pictures_.project_card, QImage()), address_);
+    settings_page = new SettingsPage(std::exchange(pictures_.project_card, QImage()), address_,
+                                     local_server_setup_);
     const std::pair<void (SettingsPage::*)(), void (OvelleWindow::*)()> wiring[] = {
         {&SettingsPage::theme_chosen, &OvelleWindow::apply_selected_theme},
         {&SettingsPage::session_toggle_clicked, &OvelleWindow::toggle_browser_session_persistence},
@@ -169,15 +168,13 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
         {&SettingsPage::back_clicked, &OvelleWindow::open_webui},
     };
     for (const auto& [signal, slot] : wiring) connect(settings_page, signal, this, slot);
-    connect(settings_page, &SettingsPage::start_at_login_clicked, this,
+    connect(settings_page, &SettingsPage::start_at_login_toggled, this,
             &OvelleWindow::set_start_at_login);
-    connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::enabled_clicked, this,
+    connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::enabled_toggled, this,
             &OvelleWindow::set_quick_ask_key_enabled);
     connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::key_chosen, this,
             &OvelleWindow::set_quick_ask_key);
     _show_quick_ask_key_state();
-    connect(settings_page->server_panel, &ServerPanel::address_chosen, this,
-            &OvelleWindow::_use_server_address);
     settings_page->add_spell_check_panel(new SpellCheckPanel(*sessions_->spell_check()));
     auto* server_list_panel = new ServerListPanel(servers_);
     settings_page->add_server_list_panel(server_list_panel);
@@ -185,11 +182,6 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
     connect(server_list_panel, &ServerListPanel::use_chosen, this, &OvelleWindow::choose_server);
     connect(server_list_panel, &ServerListPanel::rename_chosen, this, &OvelleWindow::rename_server);
     connect(server_list_panel, &ServerListPanel::remove_chosen, this, &OvelleWindow::remove_server);
-    connect(settings_page->server_panel, &ServerPanel::switch_clicked, this,
-            &OvelleWindow::_set_local_server_switch);
-    connect(settings_page->server_panel, &ServerPanel::start_command_chosen, this,
-            &OvelleWindow::_set_start_command);
-    _show_local_server_settings();
     themes_.set_selector(settings_page);
     _update_session_controls();
     pages->addWidget(settings_page);
@@ -249,7 +241,7 @@ void OvelleWindow::_build_ui() {
     pages = new QStackedWidget(central);
     pages->setObjectName("PageStack");
 
-    browser_page = new QWidget(pages);
+    browser_page = new CoveredPage(pages);
     auto* browser_layout = new QVBoxLayout(browser_page);
     browser_layout->setContentsMargins(0, 0, 0, 0);
     browser_layout->setSpacing(0);
@@ -257,8 +249,10 @@ void OvelleWindow::_build_ui() {
     sessions_ =
         new BrowserSessions(store_, address_, this, tray_notices_, browser_page, &local_server_);
     connect(sessions_, &BrowserSessions::zoom_step_requested, this, &OvelleWindow::_step_zoom);
-    connect(sessions_, &BrowserSessions::server_address_chosen, this,
-            &OvelleWindow::_use_server_address);
+    // "Use This Address" on a waiting page.
+    connect(sessions_, &BrowserSessions::server_address_chosen, this, [this](const QUrl& address) {
+        if (const auto problem = address_.choose(address)) warn_settings_not_saved(this, *problem);
+    });
     off_site_bar = new OffSiteBar(sessions_, address_, browser_page);
     pages->addWidget(browser_page);  // the settings page follows at index 1, once it is built
 
@@ -349,7 +343,7 @@ void OvelleWindow::exit_application() {
     if (tray_icon) tray_icon->hide();
     sessions_->stop();
     // Only what this Ovelle started, and only when the switch says so.
-    if (stop_webui_on_exit(settings)) local_server_.stop();
+    if (local_server_setup_.stop_on_exit()) local_server_.stop();
     app->quit();
 }
 
@@ -402,7 +396,7 @@ void OvelleWindow::_handle_update_check_result(const UpdateCheckResult& result) 
 }
 
 void OvelleWindow::install_available_update() {
-    QDesktopServices::openUrl(QUrl(PROJECT_URL));
+    open_project_website();
 }
 
 // Clear and Reset: the buttons that would start another action or leave the settings page
@@ -431,18 +425,9 @@ void OvelleWindow::reset_all_data() {
     session_actions_->reset_all_data();
 }
 
-bool OvelleWindow::_confirm_destructive_action(const QString& title, const QString& message,
-                                               const QString& confirm_text) {
-    return session_actions_->confirm_destructive_action(title, message, confirm_text);
-}
-
 void OvelleWindow::_update_session_controls() {
     // The settings page shows the session once it is built.
     if (settings_page) settings_page->show_session_state(sessions_->persistent_in_force());
-}
-
-QString OvelleWindow::_saved_theme_path() const {
-    return themes_.saved_theme_path();
 }
 
 void OvelleWindow::_populate_theme_combo() {
@@ -453,26 +438,6 @@ void OvelleWindow::apply_selected_theme() {
     if (!settings_page) return;
     if (const auto problem = themes_.choose(settings_page->chosen_theme()))
         warn_settings_not_saved(this, *problem);
-}
-
-void OvelleWindow::apply_server_address() {
-    _ensure_settings_page()->server_panel->apply();
-}
-
-void OvelleWindow::use_default_server_address() {
-    _ensure_settings_page()->server_panel->use_default();
-}
-
-bool OvelleWindow::_use_server_address(const QUrl& address) {
-    const bool in_force = address == address_.url();
-    if (const auto problem = store_.change(
-            [&](SettingsMapping& mapping) { set_server_address(mapping, address); })) {
-        warn_settings_not_saved(this, *problem);
-        return false;  // memory and disk agree, and nothing switched
-    }
-    // A new address reaches the views through its signal; the one in force loads again.
-    if (QWebEngineView* view = active_browser(); view && in_force) view->setUrl(address);
-    return true;
 }
 
 void OvelleWindow::_show_server_in_use() {
@@ -567,25 +532,6 @@ void OvelleWindow::set_quick_ask_key_enabled(bool on) {
 void OvelleWindow::set_quick_ask_key(const QKeySequence& key) {
     if (const auto problem = quick_ask_key_->set_key(key)) warn_settings_not_saved(this, *problem);
     _show_quick_ask_key_state();
-}
-
-void OvelleWindow::_show_local_server_settings() {
-    if (settings_page) settings_page->server_panel->show_local_server_settings(settings);
-}
-
-void OvelleWindow::_set_local_server_switch(const char* key, bool on) {
-    if (const auto problem =
-            store_.change([&](SettingsMapping& mapping) { set_webui_switch(mapping, key, on); }))
-        warn_settings_not_saved(this, *problem);
-    _show_local_server_settings();  // after a failure, the switch goes back
-}
-
-void OvelleWindow::_set_start_command(const QString& command) {
-    if (command == webui_start_command(settings)) return;
-    if (const auto problem = store_.change(
-            [&](SettingsMapping& mapping) { set_webui_start_command(mapping, command); }))
-        warn_settings_not_saved(this, *problem);
-    _show_local_server_settings();
 }
 
 void OvelleWindow::set_start_at_login(bool on) {

@@ -14,9 +14,11 @@
 #include <optional>
 
 #include "app/server/local_server.h"
+#include "app/storage/local_server_setup.h"
 #include "app/storage/server_address.h"
 #include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
+#include "app/storage/zoom_setting.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
 #include "app/window/quick_ask.h"
@@ -54,10 +56,13 @@ class OvelleWindow : public QMainWindow {
     // start of the web engine instead, so it starts before anything else.
     std::future<WindowPictures> pictures_loading_;
     // The owners of the window's state, made first: the public names below refer to them.
+    // Each writes its own settings; the window only wires them to what shows them.
     SettingsStore store_;
     ServerAddress address_;
     ServerList servers_;
     ThemeSwitcher themes_;
+    ZoomLevel zoom_;
+    LocalServerSetup local_server_setup_;
     // The local Open WebUI, one for both views: nothing starts twice.
     LocalServer local_server_;
 
@@ -118,9 +123,6 @@ public:
     // The key from anywhere that opens the quick-ask window: on or off, and which key.
     void set_quick_ask_key_enabled(bool on);
     void set_quick_ask_key(const QKeySequence& key);
-    // The Server panel's Apply and Use Default.
-    void apply_server_address();
-    void use_default_server_address();
 
     // The saved servers: one put in use by its profile number, or by its name or address (a
     // start's --server); false, after saying why, when it is not in use afterwards.
@@ -133,16 +135,16 @@ public:
     // Settings page and updates.
     void open_project_website();
     void check_for_updates();
+    // Opens the project's website, where the new release is.
     void install_available_update();
 
     // The collaborators.
-    const ServerAddress* server_address() const { return &address_; }
+    ServerAddress* server_address() { return &address_; }
     ServerList* server_list() { return &servers_; }
     ServerSwitcher* server_switcher() const { return server_switcher_; }
     ThemeSwitcher* themes() { return &themes_; }
     LocalServer* local_server() { return &local_server_; }
     BrowserSessions* sessions() const { return sessions_; }
-    UpdateCheck* update_check() const { return update_check_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
     QuickAskKey* quick_ask_key() const { return quick_ask_key_; }
 
@@ -192,26 +194,18 @@ private:
     void _data_action_running(bool running);
 
     void _update_session_controls();
-    // Stores `address` as the server address, which puts it in force; the view shown loads it.
-    bool _use_server_address(const QUrl& address);
-    bool _confirm_destructive_action(const QString& title, const QString& message,
-                                     const QString& confirm_text);
-    QString _saved_theme_path() const;
     void _populate_theme_combo();
     void _handle_update_check_result(const ovelle::UpdateCheckResult& result);
 
     void _show_start_at_login_state();
     void _show_quick_ask_key_state();
-    void _show_local_server_settings();
-    void _set_local_server_switch(const char* key, bool on);
-    void _set_start_command(const QString& command);
 
     // The title's tool tip names the server in use.
     void _show_server_in_use();
 
     void _step_zoom(int direction);
-    // Saves the level first; a failed save warns and keeps the old one.
-    void _set_zoom(double factor);
+    // A failed save warns, and the views keep the old level.
+    void _show_zoom(const std::optional<QString>& problem);
 
     void _warn(const QString& title, const QString& text);
 

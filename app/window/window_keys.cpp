@@ -7,7 +7,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "app/storage/server_list.h"
 #include "app/web/dev_tools.h"
 #include "app/web/web_page.h"
 #include "app/window/browser_sessions.h"
@@ -116,25 +115,20 @@ void OvelleWindow::zoom_out() {
 }
 
 void OvelleWindow::zoom_reset() {
-    _set_zoom(1.0);
+    _show_zoom(zoom_.set(1.0));
 }
 
 void OvelleWindow::_step_zoom(int direction) {
-    _set_zoom(zoom_step(server_zoom_factor(settings, sessions_->server_profile()), direction));
+    _show_zoom(zoom_.step(direction));
 }
 
-void OvelleWindow::_set_zoom(double factor) {
-    // The views follow the stored level, each server's own.
-    const int profile = sessions_->server_profile();
-    if (factor != server_zoom_factor(settings, profile)) {
-        if (const auto problem = store_.change([&](SettingsMapping& mapping) {
-                set_server_zoom_factor(mapping, profile, factor);
-            })) {
-            warn_settings_not_saved(this, *problem);
-            return;  // the views keep the old level
-        }
+// The views follow the stored level.
+void OvelleWindow::_show_zoom(const std::optional<QString>& problem) {
+    if (problem) {
+        warn_settings_not_saved(this, *problem);
+        return;  // the views keep the old level
     }
-    if (zoom_indicator) zoom_indicator->show_level(factor);
+    if (zoom_indicator) zoom_indicator->show_level(zoom_.factor());
 }
 
 }  // namespace ovelle

@@ -41,6 +41,33 @@ QStringList labelled_by(QWidget* widget) {
     return labels;
 }
 
+// What a screen reader takes for the focused object: Qt's focus child of the window, and below
+// it whatever inner part reports itself focused (a composite widget's own editor). Null when
+// nothing reports the focus.
+QAccessibleInterface* focused_object(QWidget* window) {
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
+    QAccessibleInterface* at = top;
+    for (int depth = 0; at && depth < 30; ++depth) {
+        QAccessibleInterface* next = at->focusChild();
+        if (next == at) next = nullptr;
+        for (int i = 0; !next && i < at->childCount(); ++i)
+            if (QAccessibleInterface* child = at->child(i); child && child->state().focused)
+                next = child;
+        if (!next) break;
+        at = next;
+    }
+    return at == top ? nullptr : at;
+}
+
+// Where a widget sits, for a failure's message.
+QString described(QWidget* widget) {
+    QStringList names;
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    return names.join(" > ");
+}
+
 }  // namespace
 
 class KeyboardAccessTest : public WindowTestCase {
@@ -123,6 +150,44 @@ private slots:
         const qsizetype first = order.indexOf(lap.first());
         QList<QWidget*> rotated = order.mid(first) + order.mid(0, first);
         QCOMPARE(lap, rotated);
+    }
+
+    // Every stop that Tab reaches on the settings page, found by walking the window's focus
+    // chain (so a new control is covered), gives a screen reader a focused object with a name.
+    void every_stop_in_the_focus_chain_is_a_named_focused_object() {
+        open_settings_page();
+        QList<QWidget*> stops;
+        QWidget* start = window->settings_page->back_button;
+        QWidget* w = start;
+        do {
+            // What Tab stops on: a visible, enabled widget that takes Tab and is its own
+            // focus (a focus proxy hands it on).
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy() && window->settings_page->isAncestorOf(w))
+                stops << w;
+            w = w->nextInFocusChain();
+        } while (w && w != start);
+        QVERIFY(stops.contains(window->settings_page->back_button));
+        QVERIFY(stops.contains(window->settings_page->quick_ask_key_panel->key_edit));
+        QVERIFY(stops.size() >= 17);  // Back, the Server panel's six, the theme, ...
+        for (QWidget* stop : stops) {
+            stop->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(stop->hasFocus(), qPrintable(described(stop)));
+            QAccessibleInterface* focused = focused_object(window.get());
+            QVERIFY2(focused, qPrintable("no focused object at " + described(stop)));
+            QVERIFY2(!focused->text(QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable("an unnamed " + QString::number(focused->role(), 16) + " at " +
+                                described(stop)));
+            QVERIFY2(focused->state().focused, qPrintable(described(stop)));
+        }
+        // The key chooser's editor also says what to do there.
+        QKeySequenceEdit* key_edit = window->settings_page->quick_ask_key_panel->key_edit;
+        key_edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(key_edit->hasFocus());
+        QAccessibleInterface* editor = focused_object(window.get());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("Key for Ask Open WebUI"));
+        QCOMPARE(editor->text(QAccessible::Description), QStringLiteral("Press shortcut"));
     }
 
     void enter_presses_the_focused_button_data() {

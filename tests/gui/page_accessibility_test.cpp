@@ -1,6 +1,8 @@
 // What a screen reader finds in the page: the engine's accessibility switched on the way the
-// program's start does it, and the page's document read through QAccessible.
+// program's start does it, and the page's document read through QAccessible; none of it while
+// the settings page covers it.
 #include <QAccessible>
+#include <QStackedWidget>
 
 #include <functional>
 
@@ -54,6 +56,42 @@ private slots:
                                                           f->text(QAccessible::Name) == "Question";
                                                })),
                                  15000);
+    }
+
+    // The settings page covers the view: walking the window as a screen reader does, the
+    // document is not there, and the view says it is not showing; after Back it is again.
+    void the_covered_page_is_hidden_from_screen_readers() {
+        webui->serve_page("/page/covered",
+                          "<!doctype html><html><head><title>Covered Page</title></head>"
+                          "<body><p>Nobody can see this</p></body></html>");
+        window = open_window();
+        QAccessible::setActive(true);
+        QWebEngineView* view = window->active_browser();
+        view->setUrl(QUrl(QString::fromStdString(webui->url("/page/covered"))));
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Covered Page"), 15000);
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window.get());
+        const auto is_document = [](QAccessibleInterface* f) {
+            return f->role() == QAccessible::WebDocument &&
+                   f->text(QAccessible::Name) == "Covered Page";
+        };
+        const auto the_view = [view](QAccessibleInterface* f) { return f->object() == view; };
+        QTRY_VERIFY_WITH_TIMEOUT(find(top, is_document), 15000);
+        QVERIFY(!QAccessible::queryAccessibleInterface(view)->state().invisible);
+
+        window->open_settings();
+        QTRY_COMPARE(window->pages->currentWidget(), window->settings_page);
+        QVERIFY(!find(top, is_document));
+        QVERIFY(!find(top, the_view));
+        QVERIFY(QAccessible::queryAccessibleInterface(view)->state().invisible);
+        // Nothing below the covered page is offered at all, not even as invisible.
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(window->browser_page);
+        QVERIFY(page->state().invisible);
+        QCOMPARE(page->childCount(), 0);
+
+        window->open_webui();
+        QTRY_VERIFY_WITH_TIMEOUT(find(top, is_document), 15000);
+        QVERIFY(find(top, the_view));
+        QVERIFY(!QAccessible::queryAccessibleInterface(view)->state().invisible);
     }
 };
 

@@ -5,10 +5,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "app/storage/server_address.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_ui.h"
 #include "app/window/settings/server_panel.h"
+#include "json/json.h"
 #include "support/test_server.h"
 #include "support/window_harness.h"
 #include "support/x_input.h"
@@ -21,6 +25,37 @@ namespace {
 const QByteArray DEFAULT_FILE =
     "{\n  \"browser_session_persistence\": true,\n  \"theme\": \"assets/css/default.qss\"\n}\n";
 const char* const OPEN_WEBUI_CONFIG = R"({"status":true,"name":"Open WebUI","version":"0.6.5"})";
+
+// Counts the saves of a settings file: each one is a new file put in its place, renamed over
+// it or, for the first, linked there.
+class SaveCounter {
+public:
+    explicit SaveCounter(const QString& folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(
+              inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_MOVED_TO | IN_CREATE)) {}
+    ~SaveCounter() { close(fd_); }
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+
+    bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+    // The saves of settings.json since the last call.
+    int saves() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len && qstrcmp(event->name, "settings.json") == 0) ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return count;
+    }
+
+private:
+    int fd_;
+    int watch_;
+};
 
 }  // namespace
 
@@ -137,6 +172,63 @@ private slots:
         QVERIFY(!settings_file().contains("webui_url"));
         QCOMPARE(window->server_address()->url(), QUrl(ovelle::WEBUI_URL));
         QCOMPARE(window->active_browser()->url(), QUrl(ovelle::WEBUI_URL));
+    }
+
+    // Apply goes through ServerAddress::choose: one save, one change told, and the view loads
+    // the new address. What it refuses (a save that fails, an address that is none) leaves the
+    // file, the settings in memory, the address and the view as they were, and the panel says
+    // why.
+    void apply_saves_once_tells_once_and_the_view_follows() {
+        docker_->set_config(OPEN_WEBUI_CONFIG);
+        docker_->start();
+        window = open_window();
+        window->open_settings();
+        SaveCounter counter(root->at("data"));
+        QVERIFY(counter.watching());
+        QSignalSpy told(window->server_address(), &ovelle::ServerAddress::changed);
+        const QUrl docker("http://127.0.0.1:3000/");
+        apply(docker.toString());
+        QTRY_COMPARE(window->active_browser()->url(), docker);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.at(0).at(0).toUrl(), docker);
+        QCOMPARE(counter.saves(), 1);
+        QVERIFY(settings_file().contains("\"webui_url\": \"http://127.0.0.1:3000/\""));
+        QTRY_COMPARE_WITH_TIMEOUT(window->active_browser()->title(), QStringLiteral("Open WebUI"),
+                                  15000);
+
+        // The file cannot be written: a folder that is not empty stands where it goes.
+        const QByteArray before = root->read("data/settings.json");
+        QVERIFY(QFile::remove(root->at("data/settings.json")));
+        QVERIFY(QDir().mkpath(root->at("data/settings.json/in-the-way")));
+        (void)counter.saves();  // the folder itself
+        window->open_settings();
+        panel()->address_field->setText(QStringLiteral("http://127.0.0.1:8080/"));
+        QTest::mouseClick(panel()->apply_button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel()->checking(), 10000);
+        QVERIFY2(panel()->message->text().contains(root->at("data/settings.json")),
+                 qPrintable(panel()->message->text()));
+        QCOMPARE(panel()->message->property("messageKind").toString(), QStringLiteral("error"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(counter.saves(), 0);
+        QCOMPARE(window->server_address()->url(), docker);
+        QCOMPARE(*window->settings.find(ovelle::WEBUI_URL_KEY),
+                 json::Value("http://127.0.0.1:3000/"));
+        QCOMPARE(panel()->address_in_force->text(), "Address in use: " + docker.toString());
+        QCOMPARE(window->active_browser()->url(), docker);
+        QVERIFY(QDir(root->at("data/settings.json")).removeRecursively());
+        root->write("data/settings.json", before);
+        (void)counter.saves();
+
+        // Not an address at all, asked of the owner directly.
+        const auto refused = window->server_address()->choose(QUrl("ftp://127.0.0.1/"));
+        QVERIFY(refused);
+        QCOMPARE(*refused, *ovelle::server_address_problem("ftp://127.0.0.1/"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(counter.saves(), 0);
+        QCOMPARE(root->read("data/settings.json"), before);
+        QCOMPARE(window->server_address()->url(), docker);
+        QCOMPARE(window->active_browser()->url(), docker);
+        QCOMPARE(boxes->seen().size(), size_t(0));
     }
 
     // A server that answers, but not as Open WebUI, is used only at a second Apply.

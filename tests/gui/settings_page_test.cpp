@@ -1,4 +1,5 @@
 // The settings page, the theme selector and the session toggle, in a real window.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -13,14 +14,22 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QWebEngineProfile>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "app/storage/autostart_entry.h"
 #include "app/storage/build_info.h"
+#include "app/storage/local_server_setup.h"
+#include "app/storage/quick_ask_key_setting.h"
 #include "app/storage/server_list.h"
+#include "app/storage/spell_check_setting.h"
+#include "app/web/spell_check.h"
+#include "app/window/quick_ask_key.h"
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "json/json.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -477,6 +486,132 @@ private slots:
         QVERIFY2(boxes->seen()[0].text.contains(folder), qPrintable(boxes->seen()[0].text));
         QVERIFY(!toggle->isChecked());
         QFile::remove(folder);
+    }
+
+    // Every check box of the page, whatever changes it: the accessibility Toggle action (what a
+    // screen reader's press does), Space and a click each store the same value and have the
+    // same effect, and toggling back restores both.
+    void every_switch_answers_every_way_of_using_it_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"Toggle action", "Space", "click"}) QTest::newRow(way) << way;
+    }
+    void every_switch_answers_every_way_of_using_it() {
+        QFETCH(QString, way);
+        window = open_window();
+        window->open_settings();
+        ovelle::SettingsPage* page = window->settings_page;
+        const auto stored = [this](const char* key) {
+            const json::Value* value = window->settings.find(key);
+            return value ? QString::fromStdString(json::write(*value)) : QStringLiteral("none");
+        };
+        const auto in_file = [this](const char* key) {
+            const QByteArray file = root->read("data/settings.json");
+            const qsizetype at = file.indexOf('"' + QByteArray(key) + '"');
+            return at < 0 ? QStringLiteral("none")
+                          : QString::fromUtf8(file.mid(at, file.indexOf('\n', at) - at));
+        };
+        // What each switch stores, and what it does.
+        const std::map<QString, std::function<QString()>> effects = {
+            {"StartWebUiSwitch",
+             [&] { return stored(ovelle::START_WEBUI_KEY) + in_file(ovelle::START_WEBUI_KEY); }},
+            {"StopWebUiSwitch",
+             [&] { return stored(ovelle::STOP_WEBUI_KEY) + in_file(ovelle::STOP_WEBUI_KEY); }},
+            {"StartAtLoginSwitch",
+             [&] {
+                 return QString::number(
+                     int(ovelle::autostart_entry_state(ovelle::autostart_entry_path())));
+             }},
+            {"QuickAskKeySwitch",
+             [&] {
+                 return stored(ovelle::QUICK_ASK_KEY_ON_KEY) +
+                        in_file(ovelle::QUICK_ASK_KEY_ON_KEY) +
+                        QString::number(window->quick_ask_key()->enabled());
+             }},
+            {"SpellCheckSwitch",
+             [&] {
+                 return stored(ovelle::SPELL_CHECK_KEY) + in_file(ovelle::SPELL_CHECK_KEY) +
+                        QString::number(window->sessions()->spell_check()->enabled()) +
+                        QString::number(
+                            window->active_browser()->page()->profile()->isSpellCheckEnabled());
+             }},
+        };
+        // A box added to the page without a row here fails.
+        QStringList switches;
+        for (QCheckBox* box : page->findChildren<QCheckBox*>()) switches << box->objectName();
+        switches.sort();
+        QStringList rows;
+        for (const auto& [name, effect] : effects) rows << name;
+        QCOMPARE(switches, rows);
+
+        const auto use = [&](QCheckBox* box) {
+            page->findChild<QScrollArea*>("SettingsScrollArea")->ensureWidgetVisible(box);
+            if (way == "Toggle action") {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+                QVERIFY(face && face->actionInterface());
+                QVERIFY(face->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::toggleAction()));
+                face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            } else if (way == "Space") {
+                box->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(box, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            }
+        };
+        for (const auto& [name, effect] : effects) {
+            auto* box = page->findChild<QCheckBox*>(name);
+            const bool was = box->isChecked();
+            const QString before = effect();
+            use(box);
+            QTRY_COMPARE(box->isChecked(), !was);
+            const QString after = effect();
+            QVERIFY2(after != before, qPrintable(name + ": " + before));
+            // Each way (one row each, in order) stores and does what the first did.
+            static std::map<QString, QString> after_first_way;
+            const auto [first, recorded] = after_first_way.emplace(name, after);
+            if (!recorded) QCOMPARE(after, first->second);
+            use(box);
+            QTRY_COMPARE(box->isChecked(), was);
+            QCOMPARE(effect(), before);
+            // The same on the next opening: the page shows what was stored.
+            window->open_webui();
+            window->open_settings();
+            QCOMPARE(box->isChecked(), was);
+            QCOMPARE(boxes->seen().size(), size_t(0));
+        }
+    }
+
+    // A switch whose change cannot be saved shows its old state again, however it was used.
+    void a_refused_switch_shows_its_old_state_data() {
+        every_switch_answers_every_way_of_using_it_data();
+    }
+    void a_refused_switch_shows_its_old_state() {
+        QFETCH(QString, way);
+        window = open_window();
+        window->open_settings();
+        ovelle::SettingsPage* page = window->settings_page;
+        QDir(root->at("data/settings.json")).removeRecursively();
+        QFile::remove(root->at("data/settings.json"));
+        QVERIFY(QDir().mkpath(root->at("data/settings.json/in-the-way")));
+        for (const char* name :
+             {"StartWebUiSwitch", "StopWebUiSwitch", "QuickAskKeySwitch", "SpellCheckSwitch"}) {
+            auto* box = page->findChild<QCheckBox*>(name);
+            const bool was = box->isChecked();
+            const size_t warned = boxes->seen().size();
+            page->findChild<QScrollArea*>("SettingsScrollArea")->ensureWidgetVisible(box);
+            if (way == "Toggle action") {
+                QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+                    QAccessibleActionInterface::toggleAction());
+            } else if (way == "Space") {
+                box->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(box, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            }
+            QTRY_COMPARE(boxes->seen().size(), warned + 1);
+            QCOMPARE(boxes->seen().back().title, QStringLiteral("Settings Not Saved"));
+            QCOMPARE(box->isChecked(), was);
+        }
     }
 
     void project_card_opens_the_website() {

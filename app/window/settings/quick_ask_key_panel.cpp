@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace ovelle {
 namespace {
@@ -32,38 +32,31 @@ protected:
 
 }  // namespace
 
-QuickAskKeyPanel::QuickAskKeyPanel(QWidget* parent) : QFrame(parent) {
-    setObjectName("SettingsPanel");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(10);
-    auto* title = new QLabel(tr("Ask From Anywhere"), this);
-    title->setObjectName("SettingsSectionTitle");
-    layout->addWidget(title);
-    auto* help = new QLabel(tr("A key that opens the Ask Open WebUI window from any program on "
-                               "this desktop, on the screen with the pointer."),
-                            this);
-    help->setObjectName("SettingsHelp");
-    help->setWordWrap(true);
-    layout->addWidget(help);
-
+QuickAskKeyPanel::QuickAskKeyPanel(QWidget* parent)
+    : SettingsPanel(tr("Ask From Anywhere"),
+                    tr("A key that opens the Ask Open WebUI window from any program on "
+                       "this desktop, on the screen with the pointer."),
+                    parent) {
     enabled_switch = new QCheckBox(tr("Open Ask Open WebUI with a key"), this);
     enabled_switch->setObjectName("QuickAskKeySwitch");
-    connect(enabled_switch, &QCheckBox::clicked, this, &QuickAskKeyPanel::enabled_clicked);
+    connect(enabled_switch, &QCheckBox::toggled, this, &QuickAskKeyPanel::enabled_toggled);
     key_edit = new KeyChooser(this);
     key_edit->setObjectName("QuickAskKeyEdit");
     key_edit->setAccessibleName(tr("Key for Ask Open WebUI"));
+    // The focus lands on the editor's own line edit, which is what a screen reader announces.
+    if (auto* typed = key_edit->findChild<QLineEdit*>()) {
+        typed->setAccessibleName(key_edit->accessibleName());
+        typed->setAccessibleDescription(tr("Press shortcut"));
+    }
     connect(key_edit, &QKeySequenceEdit::editingFinished, this, &QuickAskKeyPanel::_key_edited);
     auto* row = new QHBoxLayout();
     row->addWidget(enabled_switch);
     row->addStretch();
     row->addWidget(key_edit);
-    layout->addLayout(row);
+    column()->addLayout(row);
 
-    status = new QLabel(this);
-    status->setObjectName("SessionStatus");
-    status->setWordWrap(true);
-    layout->addWidget(status);
+    status = settings_label(QString(), "SessionStatus", this, wrapped);
+    column()->addWidget(status);
 }
 
 void QuickAskKeyPanel::show_setting(bool on, const QKeySequence& key) {

@@ -3,8 +3,9 @@
 // choices as signals.
 #pragma once
 
-#include <QFrame>
 #include <QKeySequence>
+
+#include "app/window/settings/settings_panel.h"
 
 class QCheckBox;
 class QKeySequenceEdit;
@@ -12,7 +13,7 @@ class QLabel;
 
 namespace ovelle {
 
-class QuickAskKeyPanel : public QFrame {
+class QuickAskKeyPanel : public SettingsPanel {
     Q_OBJECT
 
 public:
@@ -27,7 +28,8 @@ public:
     QLabel* status = nullptr;
 
 signals:
-    void enabled_clicked(bool on);
+    // The switch changed, whatever changed it (a click, Space, a screen reader's Toggle).
+    void enabled_toggled(bool on);
     void key_chosen(const QKeySequence& key);
 
 private:

@@ -10,20 +10,9 @@
 #include "app/storage/server_address.h"
 #include "app/storage/server_list.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/settings/settings_panel.h"
 
 namespace ovelle {
-
-namespace {
-
-QLabel* label(const QString& text, const char* name, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);  // names and addresses are the user's text
-    return l;
-}
-
-}  // namespace
 
 ServerListPanel::ServerListPanel(const ServerList& servers, QWidget* parent)
     : QWidget(parent), servers_(servers) {
@@ -31,10 +20,11 @@ ServerListPanel::ServerListPanel(const ServerList& servers, QWidget* parent)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    l->addWidget(label(tr("Saved servers: each keeps its own sign-in, browser data and zoom. Use "
+    l->addWidget(
+        settings_label(tr("Saved servers: each keeps its own sign-in, browser data and zoom. Use "
                           "one to switch to it; with two or more, the nav bar and the tray menu "
                           "switch too. The address below is the one of the server in use."),
-                       "SettingsHelp", this));
+                       "SettingsHelp", this, wrapped | text_only));
     list = new QListWidget(this);
     list->setObjectName("ServerListView");
     list->setAccessibleName(tr("Saved servers"));
@@ -63,7 +53,7 @@ ServerListPanel::ServerListPanel(const ServerList& servers, QWidget* parent)
     fields->addWidget(address_field, 2);
     fields->addWidget(add_button);
     l->addLayout(fields);
-    message = label(QString(), "SettingsPath", this);
+    message = settings_label(QString(), "SettingsPath", this, wrapped | text_only);
     message->hide();
     l->addWidget(message);
 

@@ -11,22 +11,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/server/local_address.h"
 #include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/settings_messages.h"
 
 namespace ovelle {
 
 namespace {
 
-QLabel* label(const QString& text, const char* name, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);  // an address is the user's text, never markup
-    return l;
-}
+// The panel's texts wrap, and an address in them is the user's text, never markup.
+constexpr int SHOWN_TEXT = wrapped | text_only;
 
 // Up to about a line of the panel at its narrowest: a long address is shown shortened in the
 // middle, so that it never makes the page wider than the window; the tooltip has all of it.
@@ -41,20 +38,17 @@ QString shown_address(const QUrl& address) {
 
 }  // namespace
 
-ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
-    : QFrame(parent), address_(address) {
-    setObjectName("SettingsPanel");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(20, 20, 20, 20);
-    l->setSpacing(10);
-    l->addWidget(label(tr("Server"), "SettingsSectionTitle", this));
-    l->addWidget(label(tr("The address of the Open WebUI server that Ovelle shows. "
-                          "Open WebUI's Docker set-up usually publishes it at "
-                          "http://127.0.0.1:3000/; a server on another machine "
-                          "works too."),
-                       "SettingsHelp", this));
-    address_in_force = label(QString(), "SessionStatus", this);
-    address_in_force->setTextInteractionFlags(Qt::TextSelectableByMouse);
+ServerPanel::ServerPanel(ServerAddress& address, LocalServerSetup& local_server, QWidget* parent)
+    : SettingsPanel(tr("Server"),
+                    tr("The address of the Open WebUI server that Ovelle shows. "
+                       "Open WebUI's Docker set-up usually publishes it at "
+                       "http://127.0.0.1:3000/; a server on another machine "
+                       "works too."),
+                    parent),
+      address_(address),
+      local_server_(local_server) {
+    QVBoxLayout* l = column();
+    address_in_force = settings_label(QString(), "SessionStatus", this, SHOWN_TEXT | selectable);
     l->addWidget(address_in_force);
     address_field = new QLineEdit(this);
     address_field->setObjectName("ServerAddressField");
@@ -62,13 +56,13 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
     address_field->setPlaceholderText(tr("For example: %1").arg("http://127.0.0.1:3000/"));
     address_field->setClearButtonEnabled(true);
     l->addWidget(address_field);
-    message = label(QString(), "SettingsPath", this);
+    message = settings_label(QString(), "SettingsPath", this, SHOWN_TEXT);
     message->hide();
     l->addWidget(message);
-    unencrypted_note = label(tr("This connection is not encrypted: what you type "
-                                "there, passwords included, crosses the network as "
-                                "it is."),
-                             "SettingsHelp", this);
+    unencrypted_note = settings_label(tr("This connection is not encrypted: what you type "
+                                         "there, passwords included, crosses the network as "
+                                         "it is."),
+                                      "SettingsHelp", this, SHOWN_TEXT);
     unencrypted_note->hide();
     l->addWidget(unencrypted_note);
     apply_button = keyboard_button(tr("Apply"), "ResetDataButton", this);
@@ -85,21 +79,22 @@ ServerPanel::ServerPanel(const ServerAddress& address, QWidget* parent)
     stop_on_exit->setObjectName("StopWebUiSwitch");
     l->addWidget(start_with_ovelle);
     l->addWidget(stop_on_exit);
-    l->addWidget(label(tr("Only for an address on this machine. Ovelle stops only a server that "
+    l->addWidget(
+        settings_label(tr("Only for an address on this machine. Ovelle stops only a server that "
                           "it started itself. A command of your own to start it (never run "
                           "through a shell):"),
-                       "SettingsHelp", this));
+                       "SettingsHelp", this, SHOWN_TEXT));
     start_command_field = new QLineEdit(this);
     start_command_field->setObjectName("StartCommandField");
     start_command_field->setAccessibleName(tr("Command that starts Open WebUI"));
     start_command_field->setPlaceholderText(QStringLiteral("open-webui serve"));
     l->addWidget(start_command_field);
-    connect(start_with_ovelle, &QCheckBox::clicked, this,
-            [this](bool on) { emit switch_clicked(START_WEBUI_KEY, on); });
-    connect(stop_on_exit, &QCheckBox::clicked, this,
-            [this](bool on) { emit switch_clicked(STOP_WEBUI_KEY, on); });
-    connect(start_command_field, &QLineEdit::editingFinished, this,
-            [this] { emit start_command_chosen(start_command_field->text().trimmed()); });
+    for (QCheckBox* box : {start_with_ovelle, stop_on_exit})
+        connect(box, &QCheckBox::toggled, this, [this, box](bool on) { _switch_toggled(box, on); });
+    connect(start_command_field, &QLineEdit::editingFinished, this, &ServerPanel::_command_edited);
+    connect(&local_server_, &LocalServerSetup::changed, this,
+            &ServerPanel::show_local_server_settings);
+    show_local_server_settings();
     connect(&check_, &ServerCheck::checked, this, &ServerPanel::_checked);
 
     connect(apply_button, &QPushButton::clicked, this, &ServerPanel::apply);
@@ -150,13 +145,28 @@ void ServerPanel::_warn_not_web_ui(const QUrl& address) {
                  MessageKind::warning);
 }
 
-void ServerPanel::show_local_server_settings(const SettingsMapping& settings) {
+void ServerPanel::show_local_server_settings() {
     const QSignalBlocker quiet_start(start_with_ovelle);
     const QSignalBlocker quiet_stop(stop_on_exit);
-    start_with_ovelle->setChecked(start_webui_with_ovelle(settings));
-    stop_on_exit->setChecked(stop_webui_on_exit(settings));
+    start_with_ovelle->setChecked(local_server_.start_with_ovelle());
+    stop_on_exit->setChecked(local_server_.stop_on_exit());
     if (!start_command_field->hasFocus())
-        start_command_field->setText(webui_start_command(settings));
+        start_command_field->setText(local_server_.start_command());
+}
+
+void ServerPanel::_switch_toggled(QCheckBox* box, bool on) {
+    const auto problem = box == start_with_ovelle ? local_server_.set_start_with_ovelle(on)
+                                                  : local_server_.set_stop_on_exit(on);
+    if (problem) warn_settings_not_saved(window(), *problem);
+    show_local_server_settings();  // after a failure, the switch goes back
+}
+
+void ServerPanel::_command_edited() {
+    const QString command = start_command_field->text().trimmed();
+    if (command == local_server_.start_command()) return;
+    if (const auto problem = local_server_.set_start_command(command))
+        warn_settings_not_saved(window(), *problem);
+    show_local_server_settings();
 }
 
 void ServerPanel::use_default() {
@@ -168,8 +178,11 @@ void ServerPanel::use_default() {
 }
 
 bool ServerPanel::_choose(const QUrl& chosen) {
-    emit address_chosen(chosen);
-    return address_.url() == chosen;
+    if (const auto problem = address_.choose(chosen)) {
+        show_message(*problem, MessageKind::error);
+        return false;
+    }
+    return true;
 }
 
 void ServerPanel::show_address(const QUrl& address) {

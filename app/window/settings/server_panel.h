@@ -1,13 +1,13 @@
 // The settings page's Server panel: the address in force, a field for another one, Apply and
-// Use Default, and what came of them. It checks what was typed itself; the window stores a
-// valid choice, and the panel hears of the address in force from the ServerAddress.
+// Use Default, and what came of them; the local server's switches and command. What it
+// chooses goes to the owners (ServerAddress, LocalServerSetup), and it shows what they answer
+// and what they hold.
 #pragma once
 
-#include <QFrame>
 #include <QUrl>
 
 #include "app/server/server_check.h"
-#include "app/storage/settings_mapping.h"
+#include "app/window/settings/settings_panel.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,14 +16,15 @@ class QPushButton;
 
 namespace ovelle {
 
+class LocalServerSetup;
 class ServerAddress;
 
-class ServerPanel : public QFrame {
+class ServerPanel : public SettingsPanel {
     Q_OBJECT
 
 public:
-    // Shows `address`, which must outlive the panel, and follows its changes.
-    explicit ServerPanel(const ServerAddress& address, QWidget* parent = nullptr);
+    // Shows `address` and `local_server`, which must outlive the panel, and follows them.
+    ServerPanel(ServerAddress& address, LocalServerSetup& local_server, QWidget* parent = nullptr);
 
     // Apply: the typed address is refused with its reason, or checked (its /api/config
     // asked) and then chosen. Something that answers, but not as Open WebUI, is chosen only at
@@ -51,22 +52,15 @@ public:
     QCheckBox* stop_on_exit = nullptr;
     QLineEdit* start_command_field = nullptr;
 
-    // The local server's switches and command as `settings` hold them.
-    void show_local_server_settings(const SettingsMapping& settings);
-
-signals:
-    // A valid address, or the default one, for the window to put in force. Connected
-    // directly: once it returns, the address is in force or the window said why not.
-    void address_chosen(const QUrl& address);
-    // One of the local server's switches (its key) was clicked.
-    void switch_clicked(const char* key, bool on);
-    // The start command field was edited and left.
-    void start_command_chosen(const QString& command);
+    // The local server's switches and command as the settings hold them, without signals.
+    void show_local_server_settings();
 
 private:
     void _field_changed();
-    // Whether the window put `chosen` in force.
+    // Whether `chosen` is now in force; a refusal is shown under the field.
     bool _choose(const QUrl& chosen);
+    void _switch_toggled(QCheckBox* box, bool on);
+    void _command_edited();
     void _checked(const QUrl& address, ServerCheck::Outcome outcome);
     void _show_chosen(const QUrl& chosen, ServerCheck::Outcome outcome);
     void _warn_not_web_ui(const QUrl& address);
@@ -74,7 +68,8 @@ private:
     ServerCheck check_{this};
     QUrl confirmed_;  // an address that answers, but not as Open WebUI, warned about once
 
-    const ServerAddress& address_;
+    ServerAddress& address_;
+    LocalServerSetup& local_server_;
 };
 
 }  // namespace ovelle

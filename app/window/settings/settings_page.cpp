@@ -29,30 +29,6 @@
 namespace ovelle {
 namespace {
 
-QLabel* label(const QString& text, const char* name, QWidget* parent, bool wrap = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (wrap) l->setWordWrap(true);
-    return l;
-}
-
-// Text that comes from the update server is shown as it is, never as markup.
-QLabel* server_text_label(const QString& text, const char* name, QWidget* parent,
-                          bool wrap = false) {
-    QLabel* l = label(text, name, parent, wrap);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QFrame* panel(QWidget* parent, QVBoxLayout** layout, int spacing = 10) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName("SettingsPanel");
-    *layout = new QVBoxLayout(frame);
-    (*layout)->setContentsMargins(20, 20, 20, 20);
-    (*layout)->setSpacing(spacing);
-    return frame;
-}
-
 // A row whose buttons are pushed to the right edge.
 QHBoxLayout* right_aligned_row(std::initializer_list<QWidget*> widgets) {
     auto* row = new QHBoxLayout();
@@ -63,7 +39,8 @@ QHBoxLayout* right_aligned_row(std::initializer_list<QWidget*> widgets) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address, QWidget* parent)
+SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
+                           LocalServerSetup& local_server, QWidget* parent)
     : QWidget(parent) {
     QWidget* page = this;
     setObjectName("SettingsPage");
@@ -72,11 +49,10 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     page_layout->setSpacing(18);
 
     auto* header = new QHBoxLayout();
-    header->addWidget(label(tr("Settings"), "SettingsTitle", page));
+    header->addWidget(settings_label(tr("Settings"), "SettingsTitle", page));
     header->addStretch();
     back_button = keyboard_button(tr("Back"), "BackButton", page);
     back_button->setToolTip(tr("Back to Open WebUI (Esc)"));
-    connect(back_button, &QPushButton::clicked, this, &SettingsPage::back_clicked);
     header->addWidget(back_button);
     page_layout->addLayout(header);
 
@@ -93,19 +69,17 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     content_layout->setContentsMargins(0, 0, 0, 0);
     content_layout->setSpacing(18);
 
-    server_panel = new ServerPanel(address, content);
-    QVBoxLayout* l;
-    QFrame* theme_panel = panel(content, &l);
-    QLabel* theme_title = label(tr("Theme"), "SettingsSectionTitle", theme_panel);
-    l->addWidget(theme_title);
-    l->addWidget(label(tr("Themes are detected automatically from assets/css, "
-                          "including nested child-theme folders."),
-                       "SettingsHelp", theme_panel, true));
+    server_panel = new ServerPanel(address, local_server, content);
+    auto* theme_panel = new SettingsPanel(tr("Theme"),
+                                          tr("Themes are detected automatically from assets/css, "
+                                             "including nested child-theme folders."),
+                                          content);
+    QVBoxLayout* l = theme_panel->column();
     theme_combo = new QComboBox(theme_panel);
     theme_combo->setObjectName("ThemeCombo");
     // On Linux a screen reader names a combo box by its entry and says its label from the
     // buddy relation; elsewhere the accessible name counts.
-    theme_title->setBuddy(theme_combo);
+    theme_panel->title()->setBuddy(theme_combo);
     theme_combo->setAccessibleName(tr("Theme"));
     theme_combo->setModel(new ThemeListModel(theme_combo));
     // The selector fills its row anyway; measuring every entry for a size hint would make
@@ -121,96 +95,91 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
 
-    QFrame* login_panel = panel(content, &l);
-    l->addWidget(label(tr("Start At Login"), "SettingsSectionTitle", login_panel));
-    l->addWidget(label(tr("Ovelle starts in the tray when you log in to this desktop, "
-                          "so that it is ready when you are."),
-                       "SettingsHelp", login_panel, true));
+    auto* login_panel = new SettingsPanel(tr("Start At Login"),
+                                          tr("Ovelle starts in the tray when you log in to this "
+                                             "desktop, so that it is ready when you are."),
+                                          content);
+    l = login_panel->column();
     start_at_login = new QCheckBox(tr("Start Ovelle when I log in"), login_panel);
     start_at_login->setObjectName("StartAtLoginSwitch");
-    connect(start_at_login, &QCheckBox::clicked, this, &SettingsPage::start_at_login_clicked);
+    connect(start_at_login, &QCheckBox::toggled, this, &SettingsPage::start_at_login_toggled);
     l->addWidget(start_at_login);
     quick_ask_key_panel = new QuickAskKeyPanel(content);
 
-    QFrame* session_panel = panel(content, &l);
-    l->addWidget(label(tr("Browser Session"), "SettingsSectionTitle", session_panel));
-    session_status = label(QString(), "SessionStatus", session_panel);
+    auto* session_panel = new SettingsPanel(tr("Browser Session"), QString(), content);
+    l = session_panel->column();
+    session_status = settings_label(QString(), "SessionStatus", session_panel);
     session_toggle = keyboard_button(QString(), "SessionToggleButton", session_panel);
-    connect(session_toggle, &QPushButton::clicked, this, &SettingsPage::session_toggle_clicked);
     auto* status_row = new QHBoxLayout();
     status_row->addWidget(session_status);
     status_row->addStretch();
     status_row->addWidget(session_toggle);
     l->addLayout(status_row);
-    l->addWidget(label(tr("Enabled uses Ovelle's persistent browser profile so Open "
-                          "WebUI login cookies and site storage survive restarts. "
-                          "Disabled switches to a separate off-the-record browser "
-                          "profile that keeps no persistent session data."),
-                       "SettingsHelp", session_panel, true));
-    session_path = label(QString(), "SettingsPath", session_panel, true);
-    session_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(settings_label(tr("Enabled uses Ovelle's persistent browser profile so Open "
+                                   "WebUI login cookies and site storage survive restarts. "
+                                   "Disabled switches to a separate off-the-record browser "
+                                   "profile that keeps no persistent session data."),
+                                "SettingsHelp", session_panel, wrapped));
+    session_path = settings_label(QString(), "SettingsPath", session_panel, wrapped | selectable);
     l->addWidget(session_path);
-    l->addWidget(label(tr("Clear Browser Data removes Ovelle's saved browser profile "
-                          "only. This includes browser cookies, login/session "
-                          "information, cache, local site storage, and other data "
-                          "stored under data/web_profile. This action cannot be "
-                          "undone."),
-                       "SettingsHelp", session_panel, true));
+    l->addWidget(settings_label(tr("Clear Browser Data removes Ovelle's saved browser profile "
+                                   "only. This includes browser cookies, login/session "
+                                   "information, cache, local site storage, and other data "
+                                   "stored under data/web_profile. This action cannot be "
+                                   "undone."),
+                                "SettingsHelp", session_panel, wrapped));
     clear_browser_data_button =
         keyboard_button(tr("Clear Data"), "ClearBrowserDataButton", session_panel);
-    connect(clear_browser_data_button, &QPushButton::clicked, this, &SettingsPage::clear_clicked);
     l->addLayout(right_aligned_row({clear_browser_data_button}));
 
-    QFrame* reset_panel = panel(content, &l);
-    l->addWidget(label(tr("Reset To Default"), "SettingsSectionTitle", reset_panel));
-    l->addWidget(label(tr("Reset Ovelle to its default local state by clearing the "
-                          "entire data directory. This removes saved application "
-                          "settings, theme selection, browser profile data, cookies, "
-                          "cache, site storage, and any other information stored "
-                          "under data. Ovelle will recreate the required default "
-                          "data after the reset. This action cannot be undone."),
-                       "SettingsHelp", reset_panel, true));
+    auto* reset_panel =
+        new SettingsPanel(tr("Reset To Default"),
+                          tr("Reset Ovelle to its default local state by clearing the "
+                             "entire data directory. This removes saved application "
+                             "settings, theme selection, browser profile data, cookies, "
+                             "cache, site storage, and any other information stored "
+                             "under data. Ovelle will recreate the required default "
+                             "data after the reset. This action cannot be undone."),
+                          content);
+    l = reset_panel->column();
     reset_data_button = keyboard_button(tr("Reset To Default"), "ResetDataButton", reset_panel);
-    connect(reset_data_button, &QPushButton::clicked, this, &SettingsPage::reset_clicked);
     l->addLayout(right_aligned_row({reset_data_button}));
 
-    QFrame* update_panel = panel(content, &l);
-    l->addWidget(label(tr("Software Update"), "SettingsSectionTitle", update_panel));
-    l->addWidget(label(tr("Check %1 for a newer published version of Ovelle. This "
-                          "check only reads the update manifest and does not "
-                          "download, install, or modify application files.")
-                           .arg(ORGANIZATION_NAME),
-                       "SettingsHelp", update_panel, true));
+    auto* update_panel =
+        new SettingsPanel(tr("Software Update"),
+                          tr("Check %1 for a newer published version of Ovelle. This "
+                             "check only reads the update manifest and does not "
+                             "download, install, or modify application files.")
+                              .arg(ORGANIZATION_NAME),
+                          content);
+    l = update_panel->column();
     update_installed_version =
-        label(tr("Installed Version: %1").arg(APP_VERSION), "SessionStatus", update_panel);
+        settings_label(tr("Installed Version: %1").arg(APP_VERSION), "SessionStatus", update_panel);
     l->addWidget(update_installed_version);
     update_latest_version =
-        server_text_label(tr("Latest Version: Not checked"), "SettingsPath", update_panel);
+        settings_label(tr("Latest Version: Not checked"), "SettingsPath", update_panel, text_only);
     l->addWidget(update_latest_version);
     update_release_date =
-        server_text_label(tr("Release Date: Not checked"), "SettingsPath", update_panel);
+        settings_label(tr("Release Date: Not checked"), "SettingsPath", update_panel, text_only);
     l->addWidget(update_release_date);
-    update_status = server_text_label(tr("Status: Ready to check for updates."), "SessionStatus",
-                                      update_panel, true);
+    update_status = settings_label(tr("Status: Ready to check for updates."), "SessionStatus",
+                                   update_panel, wrapped | text_only);
     l->addWidget(update_status);
-    update_notes =
-        server_text_label(tr("Release Notes: Not checked"), "SettingsHelp", update_panel, true);
-    update_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    update_notes = settings_label(tr("Release Notes: Not checked"), "SettingsHelp", update_panel,
+                                  wrapped | selectable | text_only);
     l->addWidget(update_notes);
     check_updates_button =
         keyboard_button(tr("Check For Updates"), "ResetDataButton", update_panel);
     install_update_button = keyboard_button(tr("Install Update"), "ResetDataButton", update_panel);
     install_update_button->setEnabled(false);
-    connect(check_updates_button, &QPushButton::clicked, this, &SettingsPage::check_clicked);
-    connect(install_update_button, &QPushButton::clicked, this, &SettingsPage::install_clicked);
     l->addLayout(right_aligned_row({check_updates_button, install_update_button}));
 
-    QFrame* project_card = panel(content, &l, 14);
-    l->addWidget(label(tr("Ovelle Website & Documentation"), "SettingsSectionTitle", project_card));
-    l->addWidget(label(tr("Visit the official Ovelle website for the User Guide, "
-                          "release information, downloads, model setup, and project "
-                          "documentation."),
-                       "SettingsHelp", project_card, true));
+    auto* project_card = new SettingsPanel(tr("Ovelle Website & Documentation"),
+                                           tr("Visit the official Ovelle website for the User "
+                                              "Guide, release information, downloads, model "
+                                              "setup, and project documentation."),
+                                           content, 14);
+    l = project_card->column();
     auto* body = new QWidget(project_card);
     body->setObjectName("ProjectCardBody");
     auto* body_layout = new QHBoxLayout(body);
@@ -235,29 +204,40 @@ SettingsPage::SettingsPage(QImage project_picture, const ServerAddress& address,
     auto* text_layout = new QVBoxLayout(text_column);
     text_layout->setContentsMargins(0, 0, 0, 0);
     text_layout->setSpacing(8);
-    text_layout->addWidget(label(ORGANIZATION_NAME, "ProjectCardEyebrow", text_column));
-    text_layout->addWidget(label(
+    text_layout->addWidget(settings_label(ORGANIZATION_NAME, "ProjectCardEyebrow", text_column));
+    text_layout->addWidget(settings_label(
         tr("Ovelle %1 AI Assistant | %2").arg(QLatin1String(build_info::SERIES), ORGANIZATION_NAME),
-        "ProjectCardTitle", text_column, true));
-    text_layout->addWidget(label(tr("A dark, focused desktop AI environment designed "
-                                    "for conversation, research, writing, analysis "
-                                    "and everyday assisted workflows."),
-                                 "ProjectCardDescription", text_column, true));
+        "ProjectCardTitle", text_column, wrapped));
+    text_layout->addWidget(settings_label(tr("A dark, focused desktop AI environment designed "
+                                             "for conversation, research, writing, analysis "
+                                             "and everyday assisted workflows."),
+                                          "ProjectCardDescription", text_column, wrapped));
     text_layout->addStretch();
     project_button = keyboard_button(tr("Open Project  →"), "ProjectCardButton", text_column);
-    connect(project_button, &QPushButton::clicked, this, &SettingsPage::project_clicked);
     text_layout->addLayout(right_aligned_row({project_button}));
     body_layout->addWidget(text_column, 1);
     l->addWidget(body);
 
-    for (QFrame* p : {static_cast<QFrame*>(server_panel), theme_panel, login_panel,
-                      static_cast<QFrame*>(quick_ask_key_panel), session_panel, reset_panel,
-                      update_panel, project_card})
+    for (SettingsPanel* p : {static_cast<SettingsPanel*>(server_panel), theme_panel, login_panel,
+                             static_cast<SettingsPanel*>(quick_ask_key_panel), session_panel,
+                             reset_panel, update_panel, project_card})
         content_layout->addWidget(p);
     content_layout->addStretch();
     panels_ = content_layout;
     scroll->setWidget(content);
     page_layout->addWidget(scroll, 1);
+
+    const std::pair<QPushButton*, void (SettingsPage::*)()> presses[] = {
+        {back_button, &SettingsPage::back_clicked},
+        {session_toggle, &SettingsPage::session_toggle_clicked},
+        {clear_browser_data_button, &SettingsPage::clear_clicked},
+        {reset_data_button, &SettingsPage::reset_clicked},
+        {check_updates_button, &SettingsPage::check_clicked},
+        {install_update_button, &SettingsPage::install_clicked},
+        {project_button, &SettingsPage::project_clicked},
+    };
+    for (const auto& [button, pressed] : presses)
+        connect(button, &QPushButton::clicked, this, pressed);
 }
 
 void SettingsPage::add_server_list_panel(ServerListPanel* panel) {

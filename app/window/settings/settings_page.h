@@ -1,6 +1,7 @@
-// The settings page: eight panels in one vertically scrolling column (server, theme, start at
-// login, the key from anywhere, browser session, reset, update, website). It shows what the window
-// tells it and reports the user's choices as signals; the window acts on them.
+// The settings page: nine panels (SettingsPanel) in one vertically scrolling column (server,
+// theme, start at login, the key from anywhere, spell check, browser session, reset, update,
+// website). The Server and Spell Check panels act through their owners; for the rest the page
+// shows what the window tells it and reports the user's choices as signals.
 #pragma once
 
 #include <QImage>
@@ -20,6 +21,7 @@ class QVBoxLayout;
 
 namespace ovelle {
 
+class LocalServerSetup;
 class ServerAddress;
 class QuickAskKeyPanel;
 class ServerListPanel;
@@ -31,8 +33,9 @@ class SettingsPage : public QWidget {
 
 public:
     // `project_card` is the picture of the website panel, or null for none. The Server panel
-    // shows `address`, which must outlive the page.
-    SettingsPage(QImage project_card, const ServerAddress& address, QWidget* parent = nullptr);
+    // shows and chooses `address` and the `local_server`'s settings, which must outlive the page.
+    SettingsPage(QImage project_card, ServerAddress& address, LocalServerSetup& local_server,
+                 QWidget* parent = nullptr);
 
     // Refills the theme selector with its signals blocked and selects `current` (or none at -1).
     void set_themes(std::vector<ThemeListModel::Entry> entries, int current);
@@ -81,7 +84,8 @@ public:
 
 signals:
     void theme_chosen();
-    void start_at_login_clicked(bool on);
+    // The switch changed, whatever changed it (a click, Space, a screen reader's Toggle).
+    void start_at_login_toggled(bool on);
     void session_toggle_clicked();
     void clear_clicked();
     void reset_clicked();

@@ -26,21 +26,13 @@ QString language_label(const QString& dictionary) {
 }  // namespace
 
 SpellCheckPanel::SpellCheckPanel(SpellCheck& spell_check, QWidget* parent)
-    : QFrame(parent), spell_check_(spell_check) {
-    setObjectName("SettingsPanel");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(10);
-    auto* title = new QLabel(tr("Spell Check"), this);
-    title->setObjectName("SettingsSectionTitle");
-    layout->addWidget(title);
-    auto* help = new QLabel(tr("Misspelt words in what you type are underlined; right-click one "
-                               "for suggestions. The languages follow your system's unless you "
-                               "choose them here."),
-                            this);
-    help->setObjectName("SettingsHelp");
-    help->setWordWrap(true);
-    layout->addWidget(help);
+    : SettingsPanel(tr("Spell Check"),
+                    tr("Misspelt words in what you type are underlined; right-click one "
+                       "for suggestions. The languages follow your system's unless you "
+                       "choose them here."),
+                    parent),
+      spell_check_(spell_check) {
+    QVBoxLayout* layout = column();
     spell_check_switch = new QCheckBox(tr("Check spelling while I type"), this);
     spell_check_switch->setObjectName("SpellCheckSwitch");
     layout->addWidget(spell_check_switch);
@@ -57,13 +49,13 @@ SpellCheckPanel::SpellCheckPanel(SpellCheck& spell_check, QWidget* parent)
     languages->setFixedHeight(std::max(rows, 1) * languages->fontMetrics().height() * 3 / 2 +
                               2 * languages->frameWidth() + 4);
     layout->addWidget(languages);
-    no_dictionaries = new QLabel(tr("No spelling dictionaries are installed with Ovelle."), this);
-    no_dictionaries->setObjectName("SettingsHelp");
+    no_dictionaries = settings_label(tr("No spelling dictionaries are installed with Ovelle."),
+                                     "SettingsHelp", this);
     layout->addWidget(no_dictionaries);
     languages->setVisible(!spell_check_.installed().isEmpty());
     no_dictionaries->setVisible(spell_check_.installed().isEmpty());
 
-    connect(spell_check_switch, &QCheckBox::clicked, this, &SpellCheckPanel::_switch_clicked);
+    connect(spell_check_switch, &QCheckBox::toggled, this, &SpellCheckPanel::_switch_toggled);
     connect(languages, &QListWidget::itemChanged, this, &SpellCheckPanel::_language_changed);
     connect(&spell_check_, &SpellCheck::changed, this, &SpellCheckPanel::_show_state);
     _show_state();
@@ -82,7 +74,7 @@ void SpellCheckPanel::_show_state() {
     languages->setEnabled(spell_check_.enabled());
 }
 
-void SpellCheckPanel::_switch_clicked(bool on) {
+void SpellCheckPanel::_switch_toggled(bool on) {
     if (const auto problem = spell_check_.set_enabled(on))
         warn_settings_not_saved(window(), *problem);
     _show_state();

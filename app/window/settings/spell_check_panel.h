@@ -2,7 +2,7 @@
 // installed with Ovelle.
 #pragma once
 
-#include <QFrame>
+#include "app/window/settings/settings_panel.h"
 
 class QCheckBox;
 class QLabel;
@@ -13,7 +13,7 @@ namespace ovelle {
 
 class SpellCheck;
 
-class SpellCheckPanel : public QFrame {
+class SpellCheckPanel : public SettingsPanel {
     Q_OBJECT
 
 public:
@@ -27,7 +27,7 @@ public:
 private:
     // Shows what the settings hold, without signals.
     void _show_state();
-    void _switch_clicked(bool on);
+    void _switch_toggled(bool on);
     void _language_changed(QListWidgetItem* item);
 
     SpellCheck& spell_check_;

@@ -1,8 +1,5 @@
-// The local Open WebUI's settings: the switches' keys stay out of a file of defaults, and only
-// loopback addresses count as this machine's.
+// The local Open WebUI's settings: the switches' keys stay out of a file of defaults.
 #include <gtest/gtest.h>
-
-#include <QUrl>
 
 #include "app/storage/local_server_setup.h"
 #include "json/json.h"
@@ -32,17 +29,6 @@ TEST(LocalServerSettings, DefaultsAreNotWritten) {
     set_webui_switch(settings, STOP_WEBUI_KEY, true);
     set_webui_start_command(settings, QString());
     EXPECT_EQ(json::write(json::Value(settings)), before);
-}
-
-TEST(LocalServerSettings, OnlyLoopbackAddressesAreLocal) {
-    const std::pair<const char*, bool> table[] = {
-        {"http://127.0.0.1:8080/", true},     {"http://localhost:3000/", true},
-        {"http://127.1.2.3/", true},          {"http://[::1]:8080/", true},
-        {"http://app.localhost/", true},      {"http://192.168.1.5:8080/", false},
-        {"https://chat.example.org/", false}, {"http://127.0.0.1.example.org/", false},
-    };
-    for (const auto& [address, local] : table)
-        EXPECT_EQ(is_local_address(QUrl(QString::fromLatin1(address))), local) << address;
 }
 
 }  // namespace

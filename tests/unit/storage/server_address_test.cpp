@@ -137,15 +137,6 @@ TEST(ServerAddress, IsStoredOnlyWhenNotTheDefault) {
     EXPECT_TRUE(settings.contains("other"));
 }
 
-TEST(ServerAddress, PlainHttpToAnotherMachineIsUnencrypted) {
-    for (const char* safe : {"http://127.0.0.1:3000/", "http://127.1.2.3/", "http://localhost/",
-                             "http://[::1]/", "https://chat.example.org/"})
-        EXPECT_FALSE(is_unencrypted_remote(QUrl(safe))) << safe;
-    for (const char* open :
-         {"http://192.168.1.20:3000/", "http://chat.example.org/", "http://127.0.0.1.example.org/"})
-        EXPECT_TRUE(is_unencrypted_remote(QUrl(open))) << open;
-}
-
 TEST(ServerAddress, TheWebUiIsTheOriginInForce) {
     const QUrl elsewhere("https://chat.example.org/owui/");
     EXPECT_TRUE(is_web_ui(QUrl("https://chat.example.org/owui/c/1"), elsewhere));

@@ -108,4 +108,54 @@ TEST_F(SettingsStoreTest, TheAddressFollowsTheStoreOnce) {
     EXPECT_EQ(moved.size(), 2);
 }
 
+// The one writer of webui_url: one check, one save, one `changed`; whatever it refuses leaves
+// the file, the mapping and the address in force as they were.
+TEST_F(SettingsStoreTest, ChoosingAnAddressStoresItOnceOrChangesNothing) {
+    SettingsStore store(default_settings());
+    ServerAddress address(store);
+    QSignalSpy moved(&address, &ServerAddress::changed);
+    QSignalSpy told(&store, &SettingsStore::changed);
+
+    const QUrl docker("http://127.0.0.1:3000/");
+    EXPECT_EQ(address.choose(QUrl("http://127.0.0.1:3000")), std::nullopt);  // root path added
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toUrl(), docker);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(address.url(), docker);
+    EXPECT_TRUE(file().contains("\"webui_url\": \"http://127.0.0.1:3000/\""));
+
+    for (const char* refused : {"ftp://127.0.0.1/", "http://127.0.0.1:3000/?q=1",
+                                "http://user:secret@127.0.0.1/", "http://127.0.0.1:99999/", ""}) {
+        const QByteArray before = file();
+        const auto problem = address.choose(QUrl(QString::fromLatin1(refused)));
+        ASSERT_TRUE(problem) << refused;
+        EXPECT_FALSE(problem->isEmpty()) << refused;
+        EXPECT_EQ(file(), before) << refused;
+        EXPECT_EQ(address.url(), docker) << refused;
+        EXPECT_EQ(server_address(store.mapping()), docker) << refused;
+    }
+    EXPECT_EQ(moved.size(), 1);
+    EXPECT_EQ(told.size(), 1);
+
+    // Chosen again: nothing to save, but the views are told to load it once more.
+    EXPECT_EQ(address.choose(docker), std::nullopt);
+    EXPECT_EQ(moved.size(), 2);
+    EXPECT_EQ(told.size(), 1);
+
+    block_saving();
+    const auto problem = address.choose(QUrl("https://chat.example.org/"));
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->contains(paths().SETTINGS_FILE)) << problem->toStdString();
+    EXPECT_EQ(address.url(), docker);
+    EXPECT_EQ(server_address(store.mapping()), docker);
+    EXPECT_EQ(moved.size(), 2);
+
+    // The default takes the key away.
+    ASSERT_TRUE(QDir(paths().SETTINGS_FILE).removeRecursively());
+    EXPECT_EQ(address.choose(QUrl(WEBUI_URL)), std::nullopt);
+    EXPECT_EQ(address.url(), QUrl(WEBUI_URL));
+    EXPECT_FALSE(store.mapping().contains(WEBUI_URL_KEY));
+    EXPECT_FALSE(file().contains("webui_url"));
+}
+
 }  // namespace
