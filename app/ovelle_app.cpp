@@ -79,7 +79,8 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         install_translations(&application);
         point_engine_at_dictionaries(paths().ROOT);
 
-        SingleInstance instance(paths().ROOT);
+        // One running copy per data folder: users of one system-wide ROOT each have their own.
+        SingleInstance instance(paths().DATA_DIR);
         if (const auto claim = instance.claim(request); claim != SingleInstance::Claim::first)
             return claim == SingleInstance::Claim::handed_over
                        ? 0

@@ -23,9 +23,12 @@ std::string copy_installation(const std::string& root, const std::string& dir) {
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(from / "ovelle", dir + "/ovelle",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy(from / "assets", dir + "/assets",
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    for (const char* folder : {"assets", "qtwebengine_dictionaries"}) {
+        if (!std::filesystem::exists(from / folder)) continue;
+        std::filesystem::copy(from / folder, dir + "/" + folder,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
     return dir + "/ovelle";
 }
 

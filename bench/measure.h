@@ -20,7 +20,8 @@ struct Program {
     std::map<std::string, std::string> env = {};
 };
 
-// Copies ovelle and its assets from `root` into `dir`; the path of the copied program.
+// Copies ovelle, its assets and its spelling dictionaries from `root` into `dir`; the path of
+// the copied program.
 std::string copy_installation(const std::string& root, const std::string& dir);
 
 // HOME and the XDG directories below `dir` (made here), with `extra` over them.

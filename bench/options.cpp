@@ -20,6 +20,7 @@ BenchOptions read_options(int argc, char** argv) {
             if (!binary.empty()) options.baselines.push_back(binary);
     }
     options.with_memory = !set("OVELLE_BENCH_NO_MEMORY");
+    options.feature_rows = !set("OVELLE_BENCH_NO_FEATURE_ROWS");
     const char* seconds = std::getenv("OVELLE_BENCH_STREAM_SECONDS");
     const char* rounds = std::getenv("OVELLE_BENCH_STREAM_ROUNDS");
     options.stream_seconds = seconds ? std::atoi(seconds) : 60;

@@ -18,6 +18,9 @@ namespace bench {
 // rounds, with their ratios paired by round.
 // OVELLE_BENCH_NO_MEMORY: skips the start-up memory figures and their two-second wait, for
 // quick pairings.
+// OVELLE_BENCH_NO_FEATURE_ROWS: leaves out the start-up rows of ovelle with one start-time
+// feature switched from its default (German catalogues, no spell check, the key from anywhere,
+// the search for a way to start Open WebUI).
 // OVELLE_BENCH_STREAM_SECONDS: how long each program streams (default 60; 0 skips the rows).
 // OVELLE_BENCH_STREAM_ROUNDS: rounds of streaming (default: the rounds given).
 // OVELLE_BENCH_STREAM_NO_OPENGL: leaves out the streaming rows that compose with OpenGL.
@@ -30,6 +33,9 @@ namespace bench {
 // OVELLE_BENCH_A11Y: instead of all that, what the page's accessibility costs: ovelle with the
 // engine's Linux accessibility on and off, without a session bus and on a private one whose
 // accessibility bus reports an assistive technology running or not (start-up and, unless
+// OVELLE_BENCH_NO_FEATURE_ROWS: leaves out the start-up rows of ovelle with one start-time
+// feature switched from its default (German catalogues, no spell check, the key from anywhere,
+// the search for a way to start Open WebUI).
 // OVELLE_BENCH_STREAM_SECONDS is 0, streaming).
 struct BenchOptions {
     int rounds = 9;
@@ -39,6 +45,7 @@ struct BenchOptions {
     bool servers_only = false;
     std::vector<std::string> baselines;
     bool with_memory = true;
+    bool feature_rows = true;
     int stream_seconds = 60;
     int stream_rounds = 9;
     bool stream_no_opengl = false;

@@ -66,6 +66,25 @@ std::vector<std::string> ovelle_command(const std::string& dir) {
     return {dir + "/ovelle"};
 }
 
+// A start-time feature switched from its default: through the settings file the start reads,
+// or the environment.
+struct FeatureRow {
+    std::string name;
+    std::string settings;  // the settings file's text; empty for none
+    std::map<std::string, std::string> env = {};
+};
+
+std::vector<FeatureRow> feature_rows() {
+    return {
+        // The bench runs in the C locale, where no catalogue is loaded.
+        {"German catalogues", "", {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}}},
+        {"spell check off (no dictionaries)", R"({"spell_check": false})"},
+        {"key from anywhere on (X grab)", R"({"quick_ask_key_enabled": true})"},
+        {"start Open WebUI with Ovelle (the search for a way)",
+         R"({"start_webui_with_ovelle": true})"},
+    };
+}
+
 // A start-up row: medians of each program, and the medians of the ratios paired by round.
 void start_row(const char* figure, const char* unit, double Start::*field,
                const std::vector<Series>& series) {
@@ -192,6 +211,26 @@ StartUp measure_start_up(const BenchOptions& options, const std::string& base,
                                          }});
         }
     }
+    // Ovelle with one start-time feature changed from its default each, in the same rounds:
+    // what the feature costs is that row's ratio to ovelle's own.
+    if (!options.settings_only && options.feature_rows) {
+        for (const FeatureRow& feature : feature_rows()) {
+            start_up.programs.push_back({"ovelle, " + feature.name,
+                                         [settings = feature.settings](const std::string& dir) {
+                                             if (!settings.empty()) {
+                                                 std::filesystem::create_directories(dir + "/data");
+                                                 std::FILE* file = std::fopen(
+                                                     (dir + "/data/settings.json").c_str(), "w");
+                                                 if (file) {
+                                                     std::fputs(settings.c_str(), file);
+                                                     std::fclose(file);
+                                                 }
+                                             }
+                                             return ovelle_command(dir);
+                                         },
+                                         feature.env});
+        }
+    }
     // The programs interleaved round by round, cold then warm.
     start_up.rounds = start_up_rounds(options, start_up.programs, base + "/", webui, shuffler);
     return start_up;
@@ -228,7 +267,8 @@ void print_start_up_rounds(const StartUp& start_up) {
     std::printf("\n");
     print_rounds("cold", cold);
     print_rounds("warm", warm);
-    // Each other build against the build under test and the floor, paired by round.
+    // Each other build and each feature row against the build under test and the floor,
+    // paired by round.
     for (size_t i = 3; i < start_up.programs.size(); ++i) {
         for (const auto& [label, series] : {std::pair{"cold", &cold}, std::pair{"warm", &warm}}) {
             const Series& other = (*series)[i];

@@ -1,5 +1,8 @@
 # Run by cpack before it packs: the staged entry names the staging directory, which no user
 # has; the archive's entry starts ovelle from PATH instead (~/.local/bin once unpacked there).
+if(NOT CPACK_GENERATOR STREQUAL "TGZ")
+    return()  # a package's entry names the installed program
+endif()
 set(entry_file "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${CPACK_OVELLE_DESKTOP_ENTRY}")
 file(READ "${entry_file}" entry)
 # The actions' Exec lines start with the same program and keep their options.

@@ -152,21 +152,36 @@ void walk(int dir_fd, std::string& relative, std::vector<Found>& found) {
 
 }  // namespace
 
-QStringList discover_themes() {
-    const QString css_dir = paths().CSS_DIR;
+namespace {
+
+// The themes below one folder, in code-point order.
+void add_themes_below(const QString& css_dir, QStringList& themes) {
+    if (css_dir.isEmpty()) return;
     std::vector<Found> found;
     const int root_fd = open(QFile::encodeName(QDir::fromNativeSeparators(css_dir)).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // CSS_DIR itself may be a link
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the folder may be a link
     std::string relative;
     if (root_fd >= 0) walk(root_fd, relative, found);
     // Code-point order (UTF-16 order would differ beyond U+FFFF).
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.key < b.key; });
-    QStringList themes;
-    themes.reserve(static_cast<qsizetype>(found.size()));
     const QString prefix = QDir::fromNativeSeparators(css_dir) + '/';
     for (const auto& f : found) themes << QDir::toNativeSeparators(prefix + f.path);
+}
+
+}  // namespace
+
+QStringList discover_themes() {
+    QStringList themes;
+    add_themes_below(paths().CSS_DIR, themes);
+    add_themes_below(paths().USER_CSS_DIR, themes);
     return themes;
+}
+
+QString theme_setting_text(const QString& path) {
+    const QString root = QDir::fromNativeSeparators(paths().ROOT) + '/';
+    if (QDir::fromNativeSeparators(path).startsWith(root)) return relative_to_root(path);
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
 namespace {
@@ -225,8 +240,12 @@ void append_title_cased(QStringView text, QString& out) {
 }  // namespace
 
 QString theme_display_name(const QString& path) {
-    const QString css_dir = QDir::fromNativeSeparators(paths().CSS_DIR) + '/';
     const QString normal = QDir::fromNativeSeparators(path);
+    // A user's theme is named from their own folder, a shipped one (or any other) from CSS_DIR.
+    const QString user_dir = QDir::fromNativeSeparators(paths().USER_CSS_DIR) + '/';
+    const QString css_dir = !paths().USER_CSS_DIR.isEmpty() && normal.startsWith(user_dir)
+                                ? user_dir
+                                : QDir::fromNativeSeparators(paths().CSS_DIR) + '/';
     const QString relative = normal.startsWith(css_dir) ? normal.mid(css_dir.size())
                                                         : QDir(css_dir).relativeFilePath(normal);
     // The stem ends at the file name's last dot, unless that dot is its first or last character.

@@ -16,8 +16,12 @@ namespace ovelle {
 QString load_stylesheet(const QString& path);
 
 // Every regular *.qss file below CSS_DIR (hidden ones included, linked folders not entered),
-// sorted by the lower-cased relative path.
+// sorted by the lower-cased relative path; then those below USER_CSS_DIR, in the same order.
 QStringList discover_themes();
+
+// What the `theme` setting holds for a theme: its path relative to ROOT for one below ROOT
+// (the shipped themes), the absolute path of any other (a user's own).
+QString theme_setting_text(const QString& path);
 
 // "ocean/deep_sea.qss" is listed as "Ocean / Deep Sea".
 QString theme_display_name(const QString& path);

@@ -25,6 +25,37 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopOpen</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>es existiert nicht</translation>
+    </message>
+    <message>
+        <source>the desktop has no program set to open it</source>
+        <translation>auf dem Desktop ist kein Programm zum Öffnen festgelegt</translation>
+    </message>
+    <message>
+        <source>xdg-open ended with status %1</source>
+        <translation>xdg-open endete mit Status %1</translation>
+    </message>
+    <message>
+        <source>Ovelle could not open %1: %2.</source>
+        <translation>Ovelle konnte %1 nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>xdg-open is not installed</source>
+        <translation>xdg-open ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>xdg-open was ended by a signal</source>
+        <translation>xdg-open wurde durch ein Signal beendet</translation>
+    </message>
+    <message>
+        <source>Could Not Open</source>
+        <translation>Öffnen nicht möglich</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>
@@ -133,6 +164,25 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::LaunchFinder</name>
+    <message>
+        <source>it names no program</source>
+        <translation>er nennt kein Programm</translation>
+    </message>
+    <message>
+        <source>there is no file “%1”</source>
+        <translation>es gibt keine Datei „%1“</translation>
+    </message>
+    <message>
+        <source>“%1” is not an executable file</source>
+        <translation>„%1“ ist keine ausführbare Datei</translation>
+    </message>
+    <message>
+        <source>no program “%1” was found on PATH or in ~/.local/bin</source>
+        <translation>kein Programm „%1“ wurde in PATH oder in ~/.local/bin gefunden</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::LocalServer</name>
     <message>
         <source>Port %1 is in use by a server that is not Open WebUI.</source>
@@ -157,6 +207,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Open WebUI ended with exit status %1 before it answered.</source>
         <translation>Open WebUI wurde mit dem Status %1 beendet, bevor es antwortete.</translation>
+    </message>
+    <message>
+        <source>The command “%1” could not be started: %2. Change it in Settings → Server.</source>
+        <translation>Der Befehl „%1“ konnte nicht gestartet werden: %2. Ändern Sie ihn unter Einstellungen → Server.</translation>
     </message>
 </context>
 <context>
@@ -628,6 +682,14 @@ Seine Anmeldung, Cookies, Cache und Website-Speicher werden ebenfalls entfernt:
         <source>Warning: a server answers at %1, but it is not Open WebUI. Apply again to use it anyway.</source>
         <translation>Warnung: Unter %1 antwortet ein Server, aber es ist nicht Open WebUI. Wählen Sie erneut „Übernehmen“, um ihn trotzdem zu verwenden.</translation>
     </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>The command is saved</source>
+        <translation>Der Befehl ist gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::ServerSwitcher</name>
@@ -666,8 +728,64 @@ Seine Anmeldung, Cookies, Cache und Website-Speicher werden ebenfalls entfernt:
         <translation>Open WebUI starten</translation>
     </message>
     <message>
-        <source>Ovelle found no Open WebUI to start on this machine. Install it with “pipx install open-webui” (or pip or uv), and start it with “open-webui serve”; once it is installed, Ovelle offers to start it here.</source>
-        <translation>Ovelle hat auf diesem Rechner kein Open WebUI zum Starten gefunden. Installieren Sie es mit „pipx install open-webui“ (oder pip oder uv) und starten Sie es mit „open-webui serve“; sobald es installiert ist, bietet Ovelle hier an, es zu starten.</translation>
+        <source>Copy the command</source>
+        <translation>Den Befehl kopieren</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Stopping Open WebUI…</source>
+        <translation>Open WebUI wird beendet …</translation>
+    </message>
+    <message>
+        <source>Looking for Open WebUI on this machine…</source>
+        <translation>Open WebUI wird auf diesem Rechner gesucht …</translation>
+    </message>
+    <message>
+        <source>The command “%1” could not be started: %2. Change it in Settings → Server.</source>
+        <translation>Der Befehl „%1“ konnte nicht gestartet werden: %2. Ändern Sie ihn unter Einstellungen → Server.</translation>
+    </message>
+    <message>
+        <source>Ovelle found no Open WebUI to start on this machine. Install it with pipx (or pip or uv), then start it; once it is installed, Ovelle offers to start it here.</source>
+        <translation>Ovelle hat auf diesem Rechner kein Open WebUI zum Starten gefunden. Installieren Sie es mit pipx (oder pip oder uv) und starten Sie es dann; sobald es installiert ist, bietet Ovelle an, es hier zu starten.</translation>
+    </message>
+    <message>
+        <source>No answer in time from %1; Retry Now asks again.</source>
+        <translation>Keine rechtzeitige Antwort von %1; „Jetzt erneut versuchen“ fragt noch einmal.</translation>
+    </message>
+    <message>
+        <source>Ovelle runs:</source>
+        <translation>Ovelle führt aus:</translation>
+    </message>
+    <message>
+        <source>A first start can take minutes; the page loads by itself once Open WebUI answers.</source>
+        <translation>Ein erster Start kann Minuten dauern; die Seite lädt von selbst, sobald Open WebUI antwortet.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Starting Open WebUI</source>
+        <translation>Open WebUI wird gestartet</translation>
+    </message>
+    <message>
+        <source>Open WebUI Did Not Start</source>
+        <translation>Open WebUI ist nicht gestartet</translation>
+    </message>
+    <message>
+        <source>Open WebUI Is Ready</source>
+        <translation>Open WebUI ist bereit</translation>
+    </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>%1 wird geladen …</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
     </message>
 </context>
 <context>
@@ -1010,6 +1128,10 @@ Dies leert das gesamte Datenverzeichnis, einschließlich der Anwendungseinstellu
         <source>No release notes provided.</source>
         <translation>Keine Versionshinweise angegeben.</translation>
     </message>
+    <message>
+        <source>Themes of your own go in %1 and are listed after these.</source>
+        <translation>Eigene Designs gehören nach %1 und werden nach diesen aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::SettingsStore</name>
@@ -1077,6 +1199,13 @@ Dies leert das gesamte Datenverzeichnis, einschließlich der Anwendungseinstellu
         <translation>Ovelle konnte den Start beim Anmelden nicht abschalten.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ThemeSwitcher</name>
+    <message>
+        <source>Web pages take this theme&apos;s light or dark colours at the next start.</source>
+        <translation>Webseiten übernehmen die hellen oder dunklen Farben dieses Designs beim nächsten Start.</translation>
     </message>
 </context>
 <context>

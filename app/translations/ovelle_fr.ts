@@ -25,6 +25,37 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopOpen</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>il n’existe pas</translation>
+    </message>
+    <message>
+        <source>the desktop has no program set to open it</source>
+        <translation>le bureau n’a aucun programme défini pour l’ouvrir</translation>
+    </message>
+    <message>
+        <source>xdg-open ended with status %1</source>
+        <translation>xdg-open s’est terminé avec le statut %1</translation>
+    </message>
+    <message>
+        <source>Ovelle could not open %1: %2.</source>
+        <translation>Ovelle n’a pas pu ouvrir %1 : %2.</translation>
+    </message>
+    <message>
+        <source>xdg-open is not installed</source>
+        <translation>xdg-open n’est pas installé</translation>
+    </message>
+    <message>
+        <source>xdg-open was ended by a signal</source>
+        <translation>xdg-open a été arrêté par un signal</translation>
+    </message>
+    <message>
+        <source>Could Not Open</source>
+        <translation>Ouverture impossible</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DevToolsWindow</name>
     <message>
         <source>Developer Tools - %1</source>
@@ -133,6 +164,25 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::LaunchFinder</name>
+    <message>
+        <source>it names no program</source>
+        <translation>elle ne nomme aucun programme</translation>
+    </message>
+    <message>
+        <source>there is no file “%1”</source>
+        <translation>il n’y a pas de fichier « %1 »</translation>
+    </message>
+    <message>
+        <source>“%1” is not an executable file</source>
+        <translation>« %1 » n’est pas un fichier exécutable</translation>
+    </message>
+    <message>
+        <source>no program “%1” was found on PATH or in ~/.local/bin</source>
+        <translation>aucun programme « %1 » n’a été trouvé dans PATH ni dans ~/.local/bin</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::LocalServer</name>
     <message>
         <source>Port %1 is in use by a server that is not Open WebUI.</source>
@@ -157,6 +207,10 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Open WebUI ended with exit status %1 before it answered.</source>
         <translation>Open WebUI s’est terminé avec le code de sortie %1 avant de répondre.</translation>
+    </message>
+    <message>
+        <source>The command “%1” could not be started: %2. Change it in Settings → Server.</source>
+        <translation>La commande « %1 » n’a pas pu être lancée : %2. Modifiez-la dans Paramètres → Serveur.</translation>
     </message>
 </context>
 <context>
@@ -628,6 +682,14 @@ Sa connexion, ses cookies, son cache et le stockage du site sont aussi supprimé
         <source>Warning: a server answers at %1, but it is not Open WebUI. Apply again to use it anyway.</source>
         <translation>Attention&#xa0;: un serveur répond à %1, mais ce n’est pas Open WebUI. Appliquez à nouveau pour l’utiliser quand même.</translation>
     </message>
+    <message>
+        <source>Saved</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>The command is saved</source>
+        <translation>La commande est enregistrée</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::ServerSwitcher</name>
@@ -666,8 +728,64 @@ Sa connexion, ses cookies, son cache et le stockage du site sont aussi supprimé
         <translation>Démarrer Open WebUI</translation>
     </message>
     <message>
-        <source>Ovelle found no Open WebUI to start on this machine. Install it with “pipx install open-webui” (or pip or uv), and start it with “open-webui serve”; once it is installed, Ovelle offers to start it here.</source>
-        <translation>Ovelle n’a trouvé aucun Open WebUI à démarrer sur cet ordinateur. Installez-le avec «&#xa0;pipx install open-webui&#xa0;» (ou pip ou uv), puis démarrez-le avec «&#xa0;open-webui serve&#xa0;»&#xa0;; une fois installé, Ovelle proposera de le démarrer ici.</translation>
+        <source>Copy the command</source>
+        <translation>Copier la commande</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Stopping Open WebUI…</source>
+        <translation>Arrêt d’Open WebUI…</translation>
+    </message>
+    <message>
+        <source>Looking for Open WebUI on this machine…</source>
+        <translation>Recherche d’Open WebUI sur cette machine…</translation>
+    </message>
+    <message>
+        <source>The command “%1” could not be started: %2. Change it in Settings → Server.</source>
+        <translation>La commande « %1 » n’a pas pu être lancée : %2. Modifiez-la dans Paramètres → Serveur.</translation>
+    </message>
+    <message>
+        <source>Ovelle found no Open WebUI to start on this machine. Install it with pipx (or pip or uv), then start it; once it is installed, Ovelle offers to start it here.</source>
+        <translation>Ovelle n’a trouvé aucun Open WebUI à lancer sur cette machine. Installez-le avec pipx (ou pip ou uv), puis lancez-le ; une fois qu’il est installé, Ovelle propose de le lancer ici.</translation>
+    </message>
+    <message>
+        <source>No answer in time from %1; Retry Now asks again.</source>
+        <translation>Pas de réponse à temps de %1 ; « Réessayer maintenant » demande à nouveau.</translation>
+    </message>
+    <message>
+        <source>Ovelle runs:</source>
+        <translation>Ovelle exécute :</translation>
+    </message>
+    <message>
+        <source>A first start can take minutes; the page loads by itself once Open WebUI answers.</source>
+        <translation>Un premier démarrage peut prendre plusieurs minutes ; la page se charge d’elle-même dès qu’Open WebUI répond.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Starting Open WebUI</source>
+        <translation>Démarrage d’Open WebUI</translation>
+    </message>
+    <message>
+        <source>Open WebUI Did Not Start</source>
+        <translation>Open WebUI n’a pas démarré</translation>
+    </message>
+    <message>
+        <source>Open WebUI Is Ready</source>
+        <translation>Open WebUI est prêt</translation>
+    </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>Chargement de %1…</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
     </message>
 </context>
 <context>
@@ -1010,6 +1128,10 @@ Cela vide tout le dossier de données, y compris les réglages de l&apos;applica
         <source>No release notes provided.</source>
         <translation>Aucune note de version fournie.</translation>
     </message>
+    <message>
+        <source>Themes of your own go in %1 and are listed after these.</source>
+        <translation>Vos propres thèmes se placent dans %1 et sont listés après ceux-ci.</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::SettingsStore</name>
@@ -1077,6 +1199,13 @@ Cela vide tout le dossier de données, y compris les réglages de l&apos;applica
         <translation>Ovelle n’a pas pu désactiver son lancement à l’ouverture de session.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ThemeSwitcher</name>
+    <message>
+        <source>Web pages take this theme&apos;s light or dark colours at the next start.</source>
+        <translation>Les pages web prennent les couleurs claires ou sombres de ce thème au prochain démarrage.</translation>
     </message>
 </context>
 <context>

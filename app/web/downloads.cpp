@@ -1,6 +1,5 @@
 #include "app/web/downloads.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "app/storage/tree_removal.h"
+#include "app/web/desktop_open.h"
 #include "app/web/notifications.h"
 
 namespace ovelle {
@@ -166,9 +166,8 @@ void DownloadKeeper::_state_changed(QWebEngineDownloadRequest* download) {
         case QWebEngineDownloadRequest::DownloadCompleted:
             _forget(download);
             if (notices_)
-                notices_->tell(tr("Download Complete"), tr("Downloaded %1").arg(name), [folder] {
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-                });
+                notices_->tell(tr("Download Complete"), tr("Downloaded %1").arg(name),
+                               [folder] { open_local_path_or_warn(folder, nullptr); });
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
         case QWebEngineDownloadRequest::DownloadCancelled: {

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -13,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "app/storage/atomic_file.h"
+#include "app/web/desktop_open.h"
 #include "app/web/downloads.h"
 #include "app/web/notifications.h"
 
@@ -106,8 +106,7 @@ void PdfPrintJob::_end(const std::optional<QString>& failure) {
         const QString folder = QFileInfo(path_).absolutePath();
         notices_->tell(
             tr("PDF Saved"), tr("Saved %1").arg(path_),
-            [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
-            tr("Show in Folder"));
+            [folder] { open_local_path_or_warn(folder, nullptr); }, tr("Show in Folder"));
     }
     emit ended();
     deleteLater();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -21,23 +22,58 @@ namespace ovelle {
 
 class ServerAddress;
 
-// The page shown in place of the engine's error page: plain HTML in the theme's `colours` (or,
-// without them, the system's light or dark ones), no remote resources, and no script but the
-// Retry Now button's. It names `address` and, when another local address answers as Open
-// WebUI, offers that one, which then leads; `local_section` is the part about a local Open
-// WebUI (below). With `server_name` (one of several saved servers) its heading names the
-// server it waits for.
+// The server's address as the page names it: scheme, host, port and path, never a query (a
+// question asked) or a fragment.
+QString shown_server_address(const QUrl& address);
+
+// The links of the page's own buttons: the address with a query that names the action and
+// carries the waiter's token, which no other page knows. The view refuses them as navigations
+// and hands them to the waiter (ServerWaiter::take_action).
+struct PageLinks {
+    QUrl base;
+    QString token;
+    QUrl to(const char* action, int index = -1) const;
+};
+
+// Writes a page's buttons and commands, and keeps the commands shown, in order, for their Copy
+// buttons.
+struct PageWriter {
+    PageLinks links;
+    QStringList commands;
+    QString button(const char* action, const QString& label, const char* id,
+                   bool secondary = false) const;
+    // A command as code, whole and unbroken, with a Copy button.
+    QString command(const QString& line, const char* id);
+};
+
+// The frame every state of the page shares: plain HTML in the theme's `colours` (or, without
+// them, the system's light or dark ones, the colour scheme declared to match), no remote
+// resources, `heading` as its title and heading, then `main` (HTML). `state` names the state
+// (main's data-state).
+QString page_html(const QString& heading, const QString& main, const char* state,
+                  const std::optional<PageColours>& colours, bool offered = false);
+
+// The page while nothing answers: it names the server's `address` and, when another local
+// address answers as Open WebUI, offers that one, which then leads; `local_section` is the part
+// about a local Open WebUI (below). Its only script is the Retry Now button's. With
+// `server_name` (one of several saved servers) its heading names the server it waits for.
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {},
                           const std::optional<PageColours>& colours = {},
                           const QString& local_section = {}, const QString& server_name = {});
 
 class LocalServer;
 
-// The waiting page's part about a local Open WebUI: the offer to start it and what it will
-// run, a start under way, a failed one, or how to install and start it when none was found.
-// `start_link` and `log_link` are what the page's buttons follow.
-QString local_server_html(const LocalServer& server, const QUrl& address, const QUrl& start_link,
-                          const QUrl& log_link);
+// The waiting page's part about a local Open WebUI: the offer to start it and exactly what it
+// will run, the search under way, why the user's command cannot start, or how to install it.
+QString local_server_html(const LocalServer& server, const QUrl& address, PageWriter& writer);
+// A start under way: what runs, the time since the start, the last line, Show Log and Stop.
+QString starting_page_html(const LocalServer& server, PageWriter& writer,
+                           const std::optional<PageColours>& colours);
+// A start that ended before Open WebUI answered: why, the last lines, Start Again, Show Log.
+QString failed_page_html(const LocalServer& server, PageWriter& writer,
+                         const std::optional<PageColours>& colours);
+// Open WebUI answers; the view loads it.
+QString ready_page_html(const QUrl& address, const std::optional<PageColours>& colours);
 
 // Whether a main-frame failure means that nothing answers at the address: refused, reset,
 // closed, timed out or unreachable. Certificate, HTTP and other failures are not.
@@ -79,11 +115,18 @@ public:
     // The local server the page offers to start and shows while it comes up (owned by the
     // window, shared by its views; it must outlive the view). Nothing: no such offer.
     void set_local_server(LocalServer* server);
-    // A click on "Start Open WebUI", "Start Again" or "Show Log": true when `url` is one of
-    // this page's, and it is done.
+    // A click on one of the page's own buttons (Start Open WebUI, Start Again, Show Log, Stop,
+    // Copy): true when `url` is one of this page's, and it is done.
     bool take_action(const QUrl& url);
-    QUrl start_link() const;
-    QUrl log_link() const;
+    bool is_action_link(const QUrl& url) const;
+    QUrl start_link() const { return links().to("start"); }
+    QUrl log_link() const { return links().to("log"); }
+    QUrl stop_link() const { return links().to("stop"); }
+    QUrl copy_link(int index) const { return links().to("copy", index); }
+    // How often the page looks at PATH and ~/.local/bin while it found no way to start.
+    static constexpr int SEARCH_INTERVAL_MS = 3000;
+    // For tests: another interval for the waiters made from now on.
+    static void set_search_interval_ms(int ms);
 
 signals:
     void waiting_changed(bool waiting);
@@ -101,7 +144,8 @@ private:
     void offer_found(const WebUiOffer& offer);
     void local_state_changed();
     void local_progress();
-    QUrl action_link(const QString& action) const;
+    void search_files();
+    PageLinks links() const;
 
     QWebEngineView* view_;
     const ServerAddress& address_;
@@ -111,7 +155,9 @@ private:
     std::optional<WebUiOffer> offer_;
     LocalServer* local_ = nullptr;
     QString action_token_;  // the page's own links carry it; no other page knows it
+    QStringList commands_;  // the commands the page shows, for their Copy buttons
     QTimer timer_;
+    QTimer search_timer_;
     QElapsedTimer waited_;  // since the waiting page first showed for this address
     QUrl target_;           // the address the view was trying to reach
     bool waiting_ = false;

@@ -436,7 +436,7 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
     _destroy_parked();
     _destroy_persistent_browser();
     ResetOutcome outcome;
-    const QString retired = QDir(paths().ROOT).filePath(QStringLiteral("data.old"));
+    const QString retired = paths().RETIRED_DATA_DIR;
     remove_tree(retired);  // nothing there is no error
     if (const auto refused = rename_directory(paths().DATA_DIR, retired)) {
         outcome.failure = tr("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);

@@ -36,6 +36,7 @@
 #include "app/window/settings/spell_check_panel.h"
 #include "app/window/settings_messages.h"
 #include "app/window/tray_presence.h"
+#include "app/window/window_geometry.h"
 
 namespace ovelle {
 
@@ -77,8 +78,9 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
     available_update.reset();
     _force_exit = false;
     setWindowTitle(APP_NAME);
-    resize(1400, 900);
-    setMinimumSize(900, 600);
+    setMinimumSize(WindowGeometry::MINIMUM_SIZE);
+    geometry_ = new WindowGeometry(this);
+    geometry_->restore();
     tray_presence_ = new TrayPresence(this);
     tray_notices_ = new TrayNotices(
         this,
@@ -92,6 +94,7 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
             &OvelleWindow::_data_action_running);
     connect(session_actions_, &SessionActions::session_shown, this,
             &OvelleWindow::_update_session_controls);
+    connect(session_actions_, &SessionActions::data_reset, geometry_, &WindowGeometry::forget);
     launch_actions_ = new LaunchActions(*this, address_);
     connect(session_actions_, &SessionActions::requests_held, launch_actions_,
             &LaunchActions::set_held);
@@ -106,9 +109,6 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
     connect(&local_server_setup_, &LocalServerSetup::changed, this,
             [this] { local_server_.set_command(local_server_setup_.start_command()); });
     sessions_->show_initial_view();
-    // After the first page's request: the search for a way to start runs programs.
-    if (local_server_setup_.start_with_ovelle())
-        QTimer::singleShot(0, this, [this] { local_server_.start(); });
     // The page has the keys from the first moment, as in a browser. Left to Qt, the focus
     // would go to the first nav bar button, which then repaints the whole window on
     // activation while the first page is still loading.
@@ -151,6 +151,9 @@ void OvelleWindow::_finish_construction() {
     sessions_->ensure_private_browser();
     _ensure_find_bar();
     sessions_->spell_check()->start();  // dictionaries load once the first page is there
+    // The search for a way to start runs programs; the first page (the waiting page, when the
+    // server is down) comes first.
+    if (local_server_setup_.start_with_ovelle()) local_server_.start();
 }
 
 SettingsPage* OvelleWindow::_ensure_settings_page() {
@@ -334,16 +337,34 @@ void OvelleWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    _keep_geometry();
     hide();
 }
 
+// A place that cannot be kept is not worth a message: the next start fits the window anew.
+void OvelleWindow::_keep_geometry() {
+    if (isVisible()) static_cast<void>(geometry_->keep());
+}
+
 void OvelleWindow::exit_application() {
+    if (_force_exit) return;  // already on the way out, waiting for the server to end
+    _keep_geometry();
     _force_exit = true;
     quick_ask_key_->release();
     if (tray_icon) tray_icon->hide();
     sessions_->stop();
-    // Only what this Ovelle started, and only when the switch says so.
-    if (local_server_setup_.stop_on_exit()) local_server_.stop();
+    // Nothing of Ovelle stays on the screen while the server it started is being stopped.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible()) widget->hide();
+    // Only what this Ovelle started. A process it started cannot outlive it anyway, so it is
+    // always ended properly; a unit or container only when the switch says so.
+    const auto& started = local_server_.started_method();
+    const bool stop_it = local_server_setup_.stop_on_exit() || (started && started->is_process());
+    if (stop_it && local_server_.stop()) {
+        connect(&local_server_, &LocalServer::stopped, app, &QCoreApplication::quit,
+                Qt::SingleShotConnection);
+        return;
+    }
     app->quit();
 }
 

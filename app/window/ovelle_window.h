@@ -47,6 +47,7 @@ class SessionActions;
 class SettingsPage;
 class TrayNotices;
 class TrayPresence;
+class WindowGeometry;
 class ZoomIndicator;
 
 class OvelleWindow : public QMainWindow {
@@ -181,6 +182,7 @@ private:
     static std::optional<QProcessEnvironment> local_server_environment_;
 
     void _build_ui();
+    void _keep_geometry();
     void _schedule_finish_construction();
     void _finish_construction();
     SettingsPage* _ensure_settings_page();
@@ -220,6 +222,7 @@ private:
     TrayNotices* tray_notices_ = nullptr;
     // Until the icon exists: no tray call may come before a host does.
     TrayPresence* tray_presence_ = nullptr;
+    WindowGeometry* geometry_ = nullptr;
     WindowPictures pictures_;
     HeldFocus focus_during_action_;
     bool construction_finished_ = false;

@@ -157,6 +157,7 @@ void SessionActions::reset_all_data() {
         const Running running(*this);
         outcome = sessions_.reset_to_default();
         if (outcome.settings_reset) themes_.reset_to_default(!outcome.failure);
+        if (outcome.settings_reset) emit data_reset();
         emit session_shown();
     }
     holding.reset();

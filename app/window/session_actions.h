@@ -41,6 +41,8 @@ signals:
     // From the moment Clear or Reset asks for confirmation until it has ended or was
     // cancelled (false), chats asked for wait: the view shown may be about to be replaced.
     void requests_held(bool held);
+    // Reset put the default settings in place: what is kept beside them goes too.
+    void data_reset();
 
 private:
     class Running;

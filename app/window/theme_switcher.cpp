@@ -11,6 +11,7 @@
 #include "app/storage/paths.h"
 #include "app/storage/settings_store.h"
 #include "app/storage/themes.h"
+#include "app/web/page_colour_scheme.h"
 #include "app/web/page_theme.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings/theme_list_model.h"
@@ -43,11 +44,34 @@ std::optional<PageColours> colours_of_the_style_sheet() {
     return colours;
 }
 
+// Light or dark by the window colour a theme's text gives the central widget, read from a
+// probe that wears the text alone, so nothing else is restyled.
+PageColourScheme colour_scheme_of_theme(const QString& path) {
+    const QString text = load_stylesheet(path);
+    if (text.isEmpty()) return colour_scheme_for(QApplication::palette().color(QPalette::Window));
+    QWidget probe;
+    probe.setObjectName(QStringLiteral("CentralWidget"));
+    probe.setStyleSheet(text);
+    probe.ensurePolished();
+    return colour_scheme_for(probe.palette().color(QPalette::Window));
+}
+
 }  // namespace
 
 ThemeSwitcher::ThemeSwitcher(QApplication* app, SettingsStore& store, QObject* parent)
     : QObject(parent), app_(app), store_(store), current_(saved_theme_path()) {
     PageTheme::instance().set_source(this, colours_of_the_style_sheet);
+    // Before the engine starts: it reads the scheme once.
+    use_page_colour_scheme(colour_scheme_of_theme(current_));
+}
+
+void ThemeSwitcher::_show_scheme_note() const {
+    if (!selector_) return;
+    const auto in_force = page_colour_scheme_in_force();
+    const bool follows_later = in_force && colour_scheme_of_theme(current_) != *in_force;
+    selector_->show_theme_note(
+        follows_later ? tr("Web pages take this theme's light or dark colours at the next start.")
+                      : QString());
 }
 
 ThemeSwitcher::~ThemeSwitcher() {
@@ -87,6 +111,7 @@ void ThemeSwitcher::fill_selector() const {
     int index = current_index >= 0 ? current_index : default_index;
     if (index < 0) index = entries.empty() ? -1 : 0;
     selector_->set_themes(std::move(entries), index);
+    _show_scheme_note();
 }
 
 void ThemeSwitcher::apply_current() {
@@ -103,12 +128,13 @@ std::optional<QString> ThemeSwitcher::choose(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     const QString text = load_stylesheet(path);
     if (text.isEmpty()) return std::nullopt;
-    if (auto problem = store_.set(THEME_KEY, relative_to_root(path).toStdString())) {
+    if (auto problem = store_.set(THEME_KEY, theme_setting_text(path).toStdString())) {
         fill_selector();
         return problem;
     }
     _set_style_sheet(text);
     current_ = path;
+    _show_scheme_note();
     return std::nullopt;
 }
 
@@ -116,7 +142,7 @@ void ThemeSwitcher::reset_to_default(bool apply) {
     current_ = paths().DEFAULT_THEME;
     if (!apply) return;
     _set_style_sheet(load_stylesheet(current_));
-    fill_selector();
+    fill_selector();  // and the note on the pages' scheme
 }
 
 }  // namespace ovelle

@@ -50,6 +50,9 @@ public:
 
 private:
     void _set_style_sheet(const QString& text);
+    // Pages keep the light or dark scheme they were started with: the Theme panel says when
+    // the theme in force has the other.
+    void _show_scheme_note() const;
 
     QApplication* app_;
     SettingsStore& store_;

@@ -74,15 +74,14 @@ QList<QAction*> named_actions(QMenu* menu, const char* name) {
 class BrowserToolsTest : public WindowTestCase {
     Q_OBJECT
 
-    UrlCatcher folders_;
+    std::unique_ptr<FakeXdgOpen> folders_;
 
     void set_up() override {
         webui->set_page("writing.html", WRITING_PAGE);
         webui->set_page("small.html", "<!doctype html><title>Small Window</title><p>Small</p>");
-        QDesktopServices::setUrlHandler("file", &folders_, "open");
-        folders_.opened.clear();
+        folders_ = std::make_unique<FakeXdgOpen>();
     }
-    void tear_down() override { QDesktopServices::unsetUrlHandler("file"); }
+    void tear_down() override { folders_.reset(); }
 
     static std::string winid(QWidget* w) { return std::to_string(w->winId()); }
 
@@ -308,8 +307,7 @@ private slots:
             QCOMPARE(boxes->seen()[0].text, "Saved " + expected);
             QCOMPARE(boxes->seen()[0].default_button, QStringLiteral("OK"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(folders_.opened, QList<QUrl>{QUrl::fromLocalFile(documents)},
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(folders_->opened(), QStringList{documents}, 5000);
 
         // A second print of the same page does not offer to overwrite the first.
         QVERIFY(press_keys({"ctrl+p"}, winid(window.get())));

@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QWebEngineProfile>
 
 #include <chrono>
 #include <thread>
 
+#include "app/window/window_geometry.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -237,6 +239,24 @@ private slots:
                  QStringLiteral("Persistent session storage: Enabled"));
         QCOMPARE(window->pages->currentWidget(), window->settings_page);
         expect_two_views_and_two_profiles();
+    }
+
+    // The window's kept size and place go with the rest, and it takes the first start's.
+    void reset_forgets_the_window_geometry() {
+        window = open_window();
+        window->resize(1000, 650);
+        window->move(40, 30);
+        root->write("data/window_geometry", window->saveGeometry());
+        window->open_settings();
+        boxes->then(MessageBoxAnswerer::press("Reset To Default"));
+        window->reset_all_data();
+        QCOMPARE(boxes->seen().back().title, QStringLiteral("Reset Complete"));
+        QVERIFY(!QFileInfo::exists(root->at("data/window_geometry")));
+        const QSize frame = window->frameGeometry().size() - window->size();
+        const QRect first = ovelle::WindowGeometry::first_place(
+            window->screen()->availableGeometry(), frame, window->minimumSize());
+        QTRY_COMPARE(window->size(), first.size());
+        QVERIFY(window->size() != QSize(1000, 650));
     }
 
     void reset_without_default_theme_or_data_directory() {

@@ -507,10 +507,47 @@ setTimeout(() => { ON_LOAD }, 300);
         QVERIFY(!QFileInfo::exists(home + "/.bashrc"));
         QCOMPARE(view->url().path(), QStringLiteral("/t/work.html"));
 
-        // Clicking the message opens the folder.
+        // Clicking the message opens the folder (its path handed to xdg-open).
         QTest::mouseClick(balloon(), Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_COMPARE(handed_to_browser(),
-                     QStringList{QUrl::fromLocalFile(download_dir()).toString()});
+        QTRY_COMPARE(handed_to_browser(), QStringList{download_dir()});
+    }
+
+    // One user's way through the web UI in one run (the suite's unprivileged pass has the
+    // engine's sandbox on): signed in, still signed in after a restart, a chat exported, a
+    // chat printed to PDF, a notification in the tray.
+    void journey_of_a_user() {
+        if (!has_pdftotext()) QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+        window = open_window();
+        sign_in(window->active_browser(), *webui, "ada");
+        close_window(window);
+        const int before = webui->loads();
+        window = open_window();
+        QTRY_VERIFY_WITH_TIMEOUT(webui->loads() > before, 15000);
+        QCOMPARE(webui->last_load().signed_in_as, std::string("ada"));
+
+        QWebEngineView* view = open_work_page();
+        click(view, "#export");
+        QTRY_COMPARE_WITH_TIMEOUT(files_in(download_dir()), QStringList{"chat-export.json"}, 10000);
+        QCOMPARE(read_file(download_dir() + "/chat-export.json"), QByteArray("{\"chat\":1}"));
+
+        view = open_letter();
+        const QString pdf = QDir(print_dir()).filePath("letter.pdf");
+        QPrintDialog* dialog = open_print_dialog(view->page());
+        QVERIFY(dialog);
+        QVERIFY(accept_as_pdf(dialog, pdf));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 15000);
+        QString found;
+        QVERIFY2(pdf_holds(pdf, {1, 2, 3}, &found), qPrintable(found));
+
+        view = open_work_page();
+        boxes->then(MessageBoxAnswerer::press("Allow"));
+        run_js(view->page(), "ask('notifications')");
+        QTRY_COMPARE_WITH_TIMEOUT(js_text(view, "window.answer"), QStringLiteral("granted"), 10000);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        run_js(view->page(), "new Notification('Reply ready', {body: 'Your chat'}); true");
+        QTRY_COMPARE_WITH_TIMEOUT(balloon_texts(), (QStringList{"Reply ready", "Your chat"}),
+                                  10000);
     }
 
     void broken_download_leaves_nothing_and_says_why() {

@@ -9,9 +9,11 @@
 #include <QDirIterator>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -346,6 +349,65 @@ TEST_F(Program, ExitFromTheNavBarEndsWithStatusZeroAndSavesNothing) {
     click_exit_button(*main_window());
     EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
     EXPECT_FALSE(install.exists("data/settings.json"));
+}
+
+// The processes below `pid` whose command line holds `word`, with their command lines.
+std::vector<std::pair<pid_t, std::string>> descendants_with(pid_t pid, const std::string& word) {
+    std::map<pid_t, pid_t> parent;
+    std::map<pid_t, std::string> command;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t p = static_cast<pid_t>(entry.toInt(&number));
+        if (!number) continue;
+        QFile stat("/proc/" + entry + "/stat");
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly)) continue;
+        const QByteArray fields = stat.readAll();
+        const qsizetype close = fields.lastIndexOf(')');
+        const QList<QByteArray> rest = fields.mid(close + 2).split(' ');
+        if (rest.size() < 2) continue;
+        parent[p] = static_cast<pid_t>(rest[1].toInt());
+        command[p] = cmdline.readAll().replace('\0', ' ').toStdString();
+    }
+    std::vector<std::pair<pid_t, std::string>> found;
+    for (const auto& [p, line] : command) {
+        pid_t up = p;
+        for (int depth = 0; depth < 16 && up > 1 && up != pid; ++depth) up = parent[up];
+        if (up == pid && p != pid && line.find(word) != std::string::npos)
+            found.push_back({p, line});
+    }
+    return found;
+}
+
+std::string namespace_of(pid_t pid, const char* kind) {
+    return QFile::symLinkTarget("/proc/" + QString::number(pid) + "/ns/" + kind).toStdString();
+}
+
+// Run as an ordinary user (the suite's unprivileged pass): the engine's renderer is
+// sandboxed, in user and pid namespaces of its own.
+TEST_F(Program, TheRendererOfAnOrdinaryUserRunsSandboxed) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "run as root, where the sandbox is off; the suite's unprivileged pass "
+                        "(process_tests_sandboxed) checks it";
+    ASSERT_EQ(std::getenv("QTWEBENGINE_DISABLE_SANDBOX"), nullptr);
+    Installation install(OVELLE_BINARY);
+    auto program = install.start();
+    ASSERT_TRUE(webui.wait_for_loads(1, 30000));
+    const auto renderers = descendants_with(program->pid(), "--type=renderer");
+    ASSERT_FALSE(renderers.empty()) << "no renderer below the program";
+    for (const auto& [pid, line] : descendants_with(program->pid(), "--type="))
+        EXPECT_EQ(line.find("--no-sandbox"), std::string::npos) << line;
+    EXPECT_EQ(install.output().find("Sandboxing disabled"), std::string::npos);
+    for (const auto& [pid, line] : renderers) {
+        for (const char* kind : {"user", "pid", "net"}) {
+            const std::string own = namespace_of(pid, kind);
+            EXPECT_FALSE(own.empty()) << kind;
+            EXPECT_NE(own, namespace_of(program->pid(), kind)) << kind << " namespace shared";
+        }
+    }
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(program->wait_for_exit(30000), std::optional<int>(0));
 }
 
 TEST_F(Program, LoginSurvivesARestartAndTheTrayMenuExits) {
@@ -957,15 +1019,19 @@ TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
 
 // An X desktop of the test's own: Xvfb and openbox on a free display number from `first` up.
 // Xvfb is ended with SIGTERM, on which it removes its lock; a killed one leaves it behind.
+// Tests run side by side: they take turns at choosing a number with the suite's desktops
+// (scripts/with-desktop), since an Xvfb that loses a number to another removes the winner's
+// socket and lock as it ends; should another server take the number all the same, ours ends
+// at once and the next free number is tried.
 class XDesktop {
 public:
-    explicit XDesktop(int first) : display_(free_display(first)) {
-        if (display_.empty()) return;
-        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        ready_ = eventually([&] {
-            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
-        });
+    explicit XDesktop(int first) {
+        const std::string lock_path = "/tmp/.ovelle-displays-" + std::to_string(getuid()) + ".lock";
+        const int lock = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
+        choose(first);
+        if (lock >= 0) ::close(lock);
+        if (!ready_) return;
         openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
                                                   display_env(display_));
     }
@@ -980,6 +1046,23 @@ public:
     bool ready() const { return ready_; }
 
 private:
+    void choose(int first) {
+        for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
+            display_ = free_display(first);
+            if (display_.empty()) return;
+            first = std::stoi(display_.substr(1)) + 1;
+            xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+                "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+            ready_ = eventually([&] {
+                return !xvfb_->running() ||
+                       run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
+            });
+            // The server that answered must be ours, still running a moment later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ready_ = ready_ && xvfb_->running();
+        }
+    }
+
     std::string display_;
     bool ready_ = false;
     std::unique_ptr<ChildProcess> xvfb_, openbox_;

@@ -4,7 +4,11 @@
 // server inherits from Ovelle:
 //   OVELLE_STANDIN_DELAY_MS   how long it "migrates" before it listens (default 300)
 //   OVELLE_STANDIN_MODE       "exit": prints an error line and exits with status 1 at once;
-//                             "ignore-term": ignores SIGTERM
+//                             "ignore-term": ignores SIGTERM;
+//                             "setsid-worker": once listening, forks a worker that leaves the
+//                             process group (setsid), holds the listening port, ignores
+//                             SIGTERM and records its pid as a start line "PID worker";
+//                             "bidi": prints a line with control and bidi-override characters
 //   OVELLE_STANDIN_RECORD     a file that gets a line per start: its pid and its arguments
 #include <httplib.h>
 #include <signal.h>
@@ -92,6 +96,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     say("INFO:     Uvicorn running on http://" + host + ":" + std::to_string(port));
+    if (mode == "bidi") say("INFO:     \x1b[32mready\x1b[0m \u202Eevil\u202C\tdone");
+    if (mode == "setsid-worker" && ::fork() == 0) {
+        // The worker: a session of its own, the port still open in it, deaf to SIGTERM.
+        ::setsid();
+        ::signal(SIGTERM, SIG_IGN);
+        if (const std::string record = env("OVELLE_STANDIN_RECORD"); !record.empty()) {
+            std::ofstream out(record, std::ios::app);
+            out << ::getpid() << " worker\n";
+        }
+        for (;;) ::pause();
+    }
     server.listen_after_bind();
     return 0;
 }

@@ -134,6 +134,29 @@ MessageBoxAnswerer::Answer MessageBoxAnswerer::close_window() {
     return [](QMessageBox* box) { box->close(); };
 }
 
+FakeXdgOpen::FakeXdgOpen(int status) : path_before_(qgetenv("PATH")) {
+    QFile script(dir_.filePath("xdg-open"));
+    if (script.open(QIODevice::WriteOnly))
+        script.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir_.filePath("opened").toUtf8() + "'\n" +
+            (status == 0 ? QByteArray()
+                         : "echo \"xdg-open: no method available for opening '$1'\" >&2\n") +
+            "exit " + QByteArray::number(status) + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", dir_.path().toUtf8() + ":" + path_before_);
+}
+
+FakeXdgOpen::~FakeXdgOpen() {
+    qputenv("PATH", path_before_);
+}
+
+QStringList FakeXdgOpen::opened() const {
+    QFile file(dir_.filePath("opened"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
 std::unique_ptr<ovelle::OvelleWindow> open_window(bool wait_for_the_rest) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     app->setStyleSheet(QString());

@@ -101,6 +101,19 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+// A fake `xdg-open` first on PATH while it lives: it notes what it was asked to open and exits
+// with `status` (3 and xdg-open's message: the desktop has no program for it).
+class FakeXdgOpen {
+public:
+    explicit FakeXdgOpen(int status = 0);
+    ~FakeXdgOpen();
+    QStringList opened() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray path_before_;
+};
+
 // What every window test function starts from: the stand-in web UI (made once per binary), a
 // fresh root, and the window the test opens. A test class derives from it and adds its test
 // functions as private slots; QtTest runs this class's initTestCase, init and cleanup for it,

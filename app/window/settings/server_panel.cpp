@@ -88,10 +88,18 @@ ServerPanel::ServerPanel(ServerAddress& address, LocalServerSetup& local_server,
     start_command_field->setObjectName("StartCommandField");
     start_command_field->setAccessibleName(tr("Command that starts Open WebUI"));
     start_command_field->setPlaceholderText(QStringLiteral("open-webui serve"));
-    l->addWidget(start_command_field);
+    start_command_saved = settings_label(tr("Saved"), "SettingsHelp", this);
+    start_command_saved->setAccessibleName(tr("The command is saved"));
+    start_command_saved->hide();
+    auto* command_row = new QHBoxLayout();
+    command_row->addWidget(start_command_field, 1);
+    command_row->addWidget(start_command_saved);
+    l->addLayout(command_row);
     for (QCheckBox* box : {start_with_ovelle, stop_on_exit})
         connect(box, &QCheckBox::toggled, this, [this, box](bool on) { _switch_toggled(box, on); });
+    // Saved on Enter and on leaving the field; "Saved" until the text is edited again.
     connect(start_command_field, &QLineEdit::editingFinished, this, &ServerPanel::_command_edited);
+    connect(start_command_field, &QLineEdit::textEdited, start_command_saved, &QLabel::hide);
     connect(&local_server_, &LocalServerSetup::changed, this,
             &ServerPanel::show_local_server_settings);
     show_local_server_settings();
@@ -164,8 +172,11 @@ void ServerPanel::_switch_toggled(QCheckBox* box, bool on) {
 void ServerPanel::_command_edited() {
     const QString command = start_command_field->text().trimmed();
     if (command == local_server_.start_command()) return;
-    if (const auto problem = local_server_.set_start_command(command))
+    if (const auto problem = local_server_.set_start_command(command)) {
         warn_settings_not_saved(window(), *problem);
+    } else {
+        start_command_saved->show();
+    }
     show_local_server_settings();
 }
 

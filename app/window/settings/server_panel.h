@@ -51,6 +51,7 @@ public:
     QCheckBox* start_with_ovelle = nullptr;
     QCheckBox* stop_on_exit = nullptr;
     QLineEdit* start_command_field = nullptr;
+    QLabel* start_command_saved = nullptr;  // "Saved", once the command field's text is stored
 
     // The local server's switches and command as the settings hold them, without signals.
     void show_local_server_settings();

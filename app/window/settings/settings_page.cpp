@@ -94,6 +94,15 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit theme_chosen(); });
     l->addWidget(theme_combo);
+    theme_note = settings_label(QString(), "SettingsHelp", theme_panel, wrapped);
+    theme_note->hide();
+    l->addWidget(theme_note);
+    if (!paths().USER_CSS_DIR.isEmpty()) {
+        // A folder's name is no markup.
+        l->addWidget(settings_label(
+            tr("Themes of your own go in %1 and are listed after these.").arg(paths().USER_CSS_DIR),
+            "SettingsHelp", theme_panel, wrapped | text_only));
+    }
 
     auto* login_panel = new SettingsPanel(tr("Start At Login"),
                                           tr("Ovelle starts in the tray when you log in to this "
@@ -280,6 +289,11 @@ void SettingsPage::set_themes(std::vector<ThemeListModel::Entry> entries, int cu
 QString SettingsPage::chosen_theme() const {
     if (theme_combo->currentIndex() < 0) return {};
     return theme_combo->currentData().toString();
+}
+
+void SettingsPage::show_theme_note(const QString& text) {
+    theme_note->setText(text);
+    theme_note->setVisible(!text.isEmpty());
 }
 
 void SettingsPage::show_session_state(bool persistent) {

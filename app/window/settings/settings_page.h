@@ -41,6 +41,8 @@ public:
     void set_themes(std::vector<ThemeListModel::Entry> entries, int current);
     // The theme path of the selector's entry, or the empty text when none is selected.
     QString chosen_theme() const;
+    // A line below the selector on what the theme changes only later; none for the empty text.
+    void show_theme_note(const QString& text);
 
     // The session panel's texts and the toggle's sessionState, restyled at once.
     void show_session_state(bool persistent);
@@ -66,6 +68,7 @@ public:
     ServerListPanel* server_list_panel = nullptr;
     QuickAskKeyPanel* quick_ask_key_panel = nullptr;  // next to the start at login
     QComboBox* theme_combo = nullptr;
+    QLabel* theme_note = nullptr;
     QCheckBox* start_at_login = nullptr;
     QLabel* session_status = nullptr;
     QPushButton* session_toggle = nullptr;

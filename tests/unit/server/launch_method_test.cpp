@@ -5,11 +5,19 @@
 // scripts on PATH that log their arguments and answer with an exit status.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <signal.h>
+
+#include <cerrno>
+
+#include "app/server/bounded_command.h"
 #include "app/server/launch_method.h"
 #include "app/server/rotating_log.h"
 
@@ -17,6 +25,50 @@ namespace {
 
 using namespace ovelle;
 using Kind = LaunchMethod::Kind;
+using Depth = LaunchFinder::Depth;
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "launch_method_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Runs the event loop until `done` or 30 s (generous: processes on a loaded machine).
+template <typename Done>
+bool loop_until(Done done) {
+    application();
+    QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+// One search, run to its end.
+LaunchSearch search_for(const QString& own_command, const QProcessEnvironment& environment,
+                        Depth depth = Depth::everything, LaunchFinder* reused = nullptr) {
+    application();
+    std::optional<LaunchFinder> own;
+    LaunchFinder& finder = reused ? *reused : own.emplace(environment);
+    bool done = false;
+    QObject::connect(&finder, &LaunchFinder::finished, [&done] { done = true; });
+    finder.find(own_command, depth);
+    EXPECT_TRUE(loop_until([&] { return done; }));
+    finder.disconnect();
+    return finder.result();
+}
+
+std::optional<LaunchMethod> find_launch_method(const QString& own_command,
+                                               const QProcessEnvironment& environment) {
+    return search_for(own_command, environment).method;
+}
+
+bool gone(qint64 pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 // A folder of fake programs and a home of their own.
 class FakePrograms {
@@ -138,6 +190,87 @@ TEST(LaunchMethods, TheUsersCommandIsSplitNeverGivenToAShell) {
         QStringList({"--python", "3.11", "open-webui@latest", "serve", "; touch x", "$HOME"}));
     // A command whose program is nowhere: nothing, not the executable instead.
     EXPECT_FALSE(find_launch_method(QStringLiteral("no-such-program serve"), fake.environment()));
+}
+
+// The user's command that cannot start is named with the reason, and nothing else is offered.
+TEST(LaunchMethods, AUsersCommandThatCannotStartSaysWhy) {
+    FakePrograms fake;
+    fake.add(fake.bin(), QStringLiteral("open-webui"));
+    QFile plain(fake.bin() + "/not-a-program");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        QString command;
+        QString problem;
+    } table[] = {
+        {"no-such-program serve",
+         "no program \u201cno-such-program\u201d was found on PATH or in ~/.local/bin"},
+        {fake.bin() + "/missing serve", "there is no file \u201c" + fake.bin() + "/missing\u201d"},
+        {fake.bin() + "/not-a-program",
+         "\u201c" + fake.bin() + "/not-a-program\u201d is not an executable file"},
+        {fake.bin(), "\u201c" + fake.bin() + "\u201d is not an executable file"},
+        {"\"\"", "it names no program"},
+    };
+    for (const auto& row : table) {
+        const LaunchSearch search = search_for(row.command, fake.environment());
+        EXPECT_FALSE(search.method) << row.command.toStdString();
+        EXPECT_EQ(search.command_problem, row.problem) << row.command.toStdString();
+    }
+    const LaunchSearch fine = search_for("open-webui serve --port 8080", fake.environment());
+    ASSERT_TRUE(fine.method);
+    EXPECT_TRUE(fine.command_problem.isEmpty());
+    // What the page shows is what runs: the saved command as it is, the program looked up.
+    EXPECT_EQ(fine.method->description(QUrl("http://127.0.0.1:8080/")),
+              fake.bin() + "/open-webui serve --port 8080");
+}
+
+// A container engine that hangs: the search returns at once, gives the question up at its
+// bound, says which program did not answer, and leaves nothing of it running.
+TEST(LaunchMethods, AHangingEngineIsGivenUpWithItsChildren) {
+    FakePrograms fake;
+    QDir().mkpath(fake.bin());
+    QFile script(fake.bin() + "/docker");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n/bin/sleep 60 & echo $! > '%1/sleep.pid'\nwait\n")
+                     .arg(fake.bin())
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    application();
+    LaunchFinder finder(fake.environment());
+    bool done = false;
+    QObject::connect(&finder, &LaunchFinder::finished, [&done] { done = true; });
+    QElapsedTimer asked;
+    asked.start();
+    finder.find(QString(), Depth::everything);
+    EXPECT_LT(asked.elapsed(), 500);  // nothing waited for docker
+    EXPECT_TRUE(finder.searching());
+    ASSERT_TRUE(loop_until([&] { return done; }));
+    EXPECT_GE(asked.elapsed(), LaunchFinder::QUESTION_BOUND_MS * 9 / 10);  // a coarse timer
+    EXPECT_FALSE(finder.result().method);
+    EXPECT_EQ(finder.result().unanswered, QStringList{"docker"});
+    QFile pid_file(fake.bin() + "/sleep.pid");
+    ASSERT_TRUE(pid_file.open(QIODevice::ReadOnly));
+    const qint64 sleep_pid = pid_file.readAll().trimmed().toLongLong();
+    ASSERT_GT(sleep_pid, 0);
+    EXPECT_TRUE(loop_until([&] { return gone(sleep_pid); }));
+}
+
+// The timer's search looks at files only: a container found earlier stays found, an
+// executable installed meanwhile is found, and no program is asked.
+TEST(LaunchMethods, AFilesOnlySearchAsksNoProgram) {
+    FakePrograms fake;
+    fake.add(fake.bin(), QStringLiteral("docker"), QStringLiteral("container inspect open-webui"));
+    application();
+    LaunchFinder finder(fake.environment());
+    ASSERT_EQ(search_for({}, fake.environment(), Depth::everything, &finder).method->kind,
+              Kind::docker);
+    QFile::remove(fake.log());
+    EXPECT_EQ(search_for({}, fake.environment(), Depth::files, &finder).method->kind, Kind::docker);
+    fake.add(fake.home() + "/.local/bin", QStringLiteral("open-webui"));
+    EXPECT_EQ(search_for({}, fake.environment(), Depth::files, &finder).method->kind,
+              Kind::executable);
+    EXPECT_TRUE(fake.calls().isEmpty());
 }
 
 TEST(RotatingLogTest, NeverGrowsPastItsBound) {

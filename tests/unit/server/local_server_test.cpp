@@ -7,10 +7,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -43,6 +48,33 @@ constexpr int WAIT_MS = 20000;
 
 bool gone(qint64 pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Whether nothing listens on `port` on the loopback address: a connection is refused. (A
+// process that holds the listening socket without accepting still completes connections.)
+bool nothing_listens(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool refused =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
+
+// A stop returns at once; this waits for its end.
+void stop_and_wait(LocalServer& server) {
+    QElapsedTimer returned;
+    returned.start();
+    const bool under_way = server.stop();
+    EXPECT_LT(returned.elapsed(), 500);  // nothing waited for the server
+    if (under_way) {
+        EXPECT_EQ(server.state(), State::stopping);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.state() != State::stopping; }, WAIT_MS));
+    }
 }
 
 class LocalServerTest : public ::testing::Test {
@@ -134,7 +166,9 @@ TEST_F(LocalServerTest, StartsWatchesAndStopsTheExecutable) {
 
     QElapsedTimer stopping;
     stopping.start();
-    server->stop();
+    QSignalSpy stopped(server.get(), &LocalServer::stopped);
+    stop_and_wait(*server);
+    EXPECT_EQ(stopped.size(), 1);
     EXPECT_LT(stopping.elapsed(), LocalServer::DEFAULT_STOP_BOUND_MS);  // SIGTERM was enough
     EXPECT_TRUE(gone(pid));
     EXPECT_EQ(server->state(), State::idle);
@@ -162,7 +196,7 @@ TEST_F(LocalServerTest, SigkillFollowsSigtermAfterTheBoundAndNothingIsLeft) {
     const qint64 pid = pid_of_start();
     QElapsedTimer stopping;
     stopping.start();
-    server->stop();
+    stop_and_wait(*server);
     EXPECT_GE(stopping.elapsed(), bound_ms);
     EXPECT_TRUE(gone(pid));
 }
@@ -190,7 +224,7 @@ TEST_F(LocalServerTest, AServerAlreadyUpIsUsedAndNeverStopped) {
     server->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::ready; }, WAIT_MS));
     EXPECT_FALSE(server->started_here());
-    server->stop();
+    EXPECT_FALSE(server->stop());  // nothing of ours to stop
     EXPECT_TRUE(starts().isEmpty());
     EXPECT_EQ(server->state(), State::ready);
 }
@@ -205,7 +239,7 @@ TEST_F(LocalServerTest, TwoStartPressesStartOnce) {
     server->start();
     QTest::qWait(200);  // a second process would have recorded itself by now
     EXPECT_EQ(starts().size(), 1);
-    server->stop();
+    stop_and_wait(*server);
 }
 
 TEST_F(LocalServerTest, NothingStartsForAServerElsewhere) {
@@ -246,7 +280,7 @@ TEST_F(LocalServerTest, UnitsAndContainersGoThroughTheirCommands) {
         up->set_config(R"({"status":true,"name":"Open WebUI","version":"0.6.5"})");
         ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::ready; }, WAIT_MS));
         EXPECT_TRUE(server->started_here());
-        server->stop();
+        stop_and_wait(*server);
         EXPECT_TRUE(logged_calls().contains(row.stop));
         EXPECT_EQ(server->state(), State::idle);
         server.reset();
@@ -259,8 +293,88 @@ TEST_F(LocalServerTest, UnitsAndContainersGoThroughTheirCommands) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::failed; }, WAIT_MS));
     EXPECT_EQ(server->failure(), "docker start open-webui ended with exit status 125.");
     EXPECT_EQ(server->last_lines().value(0), "Job failed, see journal");
-    server->stop();
+    EXPECT_FALSE(server->stop());
     EXPECT_FALSE(logged_calls().contains("docker stop"));
+}
+
+// A worker that leaves the server's group (setsid), ignores SIGTERM and holds the port: found
+// below Ovelle once its parent is gone, and ended; nothing listens afterwards.
+TEST_F(LocalServerTest, AWorkerThatLeftTheGroupIsEndedToo) {
+    auto server = make_server(true, {{"OVELLE_STANDIN_MODE", "setsid-worker"}});
+    server->set_stop_bound_ms(1000);
+    server->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::ready; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starts().size() == 2; }, WAIT_MS));
+    ASSERT_TRUE(starts()[1].endsWith(" worker"));
+    const qint64 leader = pid_of_start(0);
+    const qint64 worker = pid_of_start(1);
+    stop_and_wait(*server);
+    EXPECT_TRUE(gone(leader));
+    EXPECT_TRUE(gone(worker));
+    EXPECT_TRUE(nothing_listens(port_));
+}
+
+// Stop while the server is still coming up ends it, and the start is over.
+TEST_F(LocalServerTest, StopDuringAStartEndsIt) {
+    auto server = make_server(true, {{"OVELLE_STANDIN_DELAY_MS", "60000"}});
+    server->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::starting; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starts().size() == 1; }, WAIT_MS));
+    const qint64 pid = pid_of_start();
+    stop_and_wait(*server);
+    EXPECT_EQ(server->state(), State::idle);
+    EXPECT_TRUE(gone(pid));
+    EXPECT_FALSE(server->started_here());
+    server->start();  // and it can be started again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starts().size() == 2; }, WAIT_MS));
+}
+
+// The user's command is what runs, and one that cannot start says so in its own words.
+TEST_F(LocalServerTest, TheUsersCommandRunsAsSavedOrSaysWhyNot) {
+    auto server = make_server(true);
+    server->find_method();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->looked(); }, WAIT_MS));
+    EXPECT_EQ(server->method()->kind, LaunchMethod::Kind::executable);
+    server->set_command(QStringLiteral("open-webui serve --port %1 --host 127.0.0.1").arg(port_));
+    ASSERT_TRUE(server->method());  // a changed command is looked up at once
+    EXPECT_EQ(server->method()->kind, LaunchMethod::Kind::command);
+    EXPECT_EQ(server->method()->description(QUrl(address_text_)),
+              QStringLiteral(OVELLE_STANDIN_BIN "/open-webui serve --port %1 --host 127.0.0.1")
+                  .arg(port_));
+    server->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::ready; }, WAIT_MS));
+    EXPECT_TRUE(
+        starts().value(0).endsWith(QStringLiteral(" serve --port %1 --host 127.0.0.1").arg(port_)));
+    stop_and_wait(*server);
+    // A program that is there but cannot be run: the start says so, naming the command.
+    QFile broken(bin() + "/broken-webui");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("#!/no/such/interpreter\n");
+    broken.close();
+    broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    server->set_command(QStringLiteral("broken-webui serve"));
+    server->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->state() == State::failed; }, WAIT_MS));
+    EXPECT_TRUE(
+        server->failure().startsWith("The command \u201c"
+                                     "broken-webui serve\u201d could not be started: "))
+        << server->failure().toStdString();
+    EXPECT_TRUE(server->failure().endsWith(". Change it in Settings \u2192 Server."));
+    server->set_command(QStringLiteral("no-such-program serve"));
+    EXPECT_FALSE(server->method());
+    EXPECT_EQ(server->search().command_problem,
+              "no program \u201cno-such-program\u201d was found on PATH or in ~/.local/bin");
+}
+
+TEST(LineForDisplay, DropsControlAndReorderingCharacters) {
+    EXPECT_EQ(line_for_display(QStringLiteral("\x1b[32mready\x1b[0m \u202Eevil\u202C\tdone")),
+              QStringLiteral("[32mready[0m evil done"));
+    EXPECT_EQ(line_for_display(QStringLiteral("a\u2066b\u2069c\u200Fd\u061Ce\x07")),
+              QStringLiteral("abcde"));
+    // Text in other scripts and emoji (with their joiners) stays as it is.
+    const QString kept =
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \U0001F469\u200D\U0001F4BB \u00E9t\u00E9");
+    EXPECT_EQ(line_for_display(kept), kept);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ TEST(WaitingPage, HtmlHasTheTextsAndNothingRemote) {
         html.contains("Nothing answers at http://127.0.0.1:8080/ yet. Ovelle connects as "
                       "soon as the server is up."));
     EXPECT_TRUE(html.contains(">Retry Now</button>"));
+    EXPECT_TRUE(html.contains("<meta name=\"color-scheme\" content=\"light dark\">"));
     EXPECT_TRUE(html.contains("prefers-color-scheme: dark"));
     for (const char* remote : {"<script", "<link", "<img", "src=", "url(", "@import"})
         EXPECT_FALSE(html.contains(remote)) << remote;
@@ -77,14 +78,35 @@ TEST(WaitingPage, TakesTheThemesColoursAndLeadsWithTheOffer) {
         html.contains(":root { color-scheme: dark; --bg: #0f1117; --fg: #e7e9f0; "
                       "--muted: #9098ad; --accent: #5b7cfa; --on-accent: #ffffff; }"));
     EXPECT_FALSE(html.contains("prefers-color-scheme"));
-    EXPECT_TRUE(html.contains("<main class=\"plain\">"));
+    // Declared as the theme's, so that the engine's scroll bars follow it.
+    EXPECT_TRUE(html.contains("<meta name=\"color-scheme\" content=\"dark\">"));
+    EXPECT_TRUE(html.contains("<main class=\"plain\" data-state=\"waiting\">"));
     PageColours light = dark;
     light.background = QColor("#f4f5f8");
     EXPECT_TRUE(waiting_page_html(QUrl(WEBUI_URL), std::nullopt, light)
                     .contains(":root { color-scheme: light; --bg: #f4f5f8;"));
     const QString offered = waiting_page_html(
         QUrl(WEBUI_URL), WebUiOffer{QUrl("http://127.0.0.1:3000/"), "Open WebUI", "0.6.5"}, dark);
-    EXPECT_TRUE(offered.contains("<main class=\"offered\">"));
+    EXPECT_TRUE(offered.contains("<main class=\"offered\" data-state=\"waiting\">"));
+}
+
+// The page names the server (scheme, host, port, path), never a question asked or a fragment.
+TEST(WaitingPage, NamesTheServerNotThePageAskedFor) {
+    const struct {
+        const char* asked;
+        const char* named;
+    } table[] = {
+        {"http://127.0.0.1:8080/?q=hello%20there", "http://127.0.0.1:8080/"},
+        {"http://127.0.0.1:8080/owui/?q=x#top", "http://127.0.0.1:8080/owui/"},
+        {"http://user:secret@127.0.0.1:3000/", "http://127.0.0.1:3000/"},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(shown_server_address(QUrl(row.asked)), row.named) << row.asked;
+        const QString html = waiting_page_html(QUrl(row.asked));
+        EXPECT_TRUE(html.contains(QStringLiteral("Nothing answers at %1 yet.").arg(row.named)))
+            << row.asked;
+        EXPECT_FALSE(html.contains("hello")) << row.asked;
+    }
 }
 
 TEST(WebUiFinder, LooksEverywhereButTheWebUiInForce) {
@@ -117,7 +139,8 @@ TEST(WebUiConfig, TheOfferIsTextOnTheWaitingPage) {
     EXPECT_TRUE(html.contains(
         "<p>&lt;b&gt;Open&lt;/b&gt; &amp; WebUI 0.6.5&quot;&gt;&lt;script&gt;x()&lt;/script&gt; "
         "answers at http://127.0.0.1:3000/</p>"));
-    EXPECT_TRUE(html.contains("<a href=\"http://127.0.0.1:3000/\">Use This Address</a>"));
+    EXPECT_TRUE(
+        html.contains("<a class=\"button\" href=\"http://127.0.0.1:3000/\">Use This Address</a>"));
     EXPECT_FALSE(html.contains("<script"));
     EXPECT_TRUE(html.contains("Settings \u2192 Server"));
     EXPECT_FALSE(waiting_page_html(QUrl(WEBUI_URL)).contains("Use This Address"));
