@@ -50,6 +50,13 @@ CurlApi load(const std::string& file) {
     resolve(library, api.url_get, "curl_url_get");
     resolve(library, api.url_strerror, "curl_url_strerror");
     resolve(library, api.free, "curl_free");
+    resolve(library, api.multi_init, "curl_multi_init");
+    resolve(library, api.multi_cleanup, "curl_multi_cleanup");
+    resolve(library, api.multi_setopt, "curl_multi_setopt");
+    resolve(library, api.multi_add_handle, "curl_multi_add_handle");
+    resolve(library, api.multi_remove_handle, "curl_multi_remove_handle");
+    resolve(library, api.multi_socket_action, "curl_multi_socket_action");
+    resolve(library, api.multi_info_read, "curl_multi_info_read");
     // libcurl 7.88's global set-up is not safe against other threads inside libcurl; it runs
     // here, under the lock, before any handle exists. It is never torn down, since a worker
     // may still be inside libcurl when the program ends.

@@ -25,6 +25,14 @@ struct CurlApi {
     decltype(&curl_url_get) url_get;
     decltype(&curl_url_strerror) url_strerror;
     decltype(&curl_free) free;
+    // The multi interface, for transfers driven by an event loop.
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_setopt) multi_setopt;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_socket_action) multi_socket_action;
+    decltype(&curl_multi_info_read) multi_info_read;
 };
 
 // The library file, by its soname: the ABI the headers describe.

@@ -25,9 +25,11 @@ void ServerCheck::cancel() {
 
 void ServerCheck::_answered(const ServerAnswer& answer) {
     asked_ = nullptr;
-    const Outcome outcome = !answer.answered()                ? Outcome::nothing
-                            : web_ui_answer(address_, answer) ? Outcome::open_webui
-                                                              : Outcome::other;
+    certificate_ = answer.certificate;
+    const Outcome outcome = answer.outcome == ServerAnswer::Outcome::Untrusted ? Outcome::untrusted
+                            : !answer.answered()                               ? Outcome::nothing
+                            : web_ui_answer(address_, answer)                  ? Outcome::open_webui
+                                                                               : Outcome::other;
     emit checked(address_, outcome);
 }
 

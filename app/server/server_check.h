@@ -17,6 +17,7 @@ public:
         open_webui,  // /api/config answers as Open WebUI's
         other,       // an HTTP answer, but not Open WebUI's
         nothing,     // no answer within the bounds
+        untrusted,   // https, and its certificate is not trusted: certificate()
     };
 
     explicit ServerCheck(QObject* parent = nullptr);
@@ -28,6 +29,8 @@ public:
     bool running() const { return asked_ != nullptr; }
     // Drops a check under way; it reports nothing.
     void cancel();
+    // The untrusted certificate of the last check's server, when that was its outcome.
+    const std::optional<ServerCertificate>& certificate() const { return certificate_; }
 
 signals:
     void checked(const QUrl& address, ovelle::ServerCheck::Outcome outcome);
@@ -37,6 +40,7 @@ private:
 
     QPointer<ServerExchange> asked_;
     QUrl address_;
+    std::optional<ServerCertificate> certificate_;
 };
 
 }  // namespace ovelle

@@ -79,6 +79,7 @@ void set_install_root(const QString& root) {
     g_paths.DATA_DIR = join(data, ".");
     g_paths.RETIRED_DATA_DIR = join(data, "../data.old");
     g_paths.SETTINGS_FILE = join(data, "settings.json");
+    g_paths.TRUSTED_CERTIFICATES_FILE = join(data, "trusted_certificates.json");
     g_paths.WEB_PROFILE_DIR = join(data, "web_profile");
     g_paths.WEB_STORAGE_DIR = join(data, "web_profile/storage");
     g_paths.WEB_CACHE_DIR = join(data, "web_profile/cache");

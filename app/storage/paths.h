@@ -28,6 +28,7 @@ struct InstallPaths {
     // Beside DATA_DIR: where Reset moves it while it is removed.
     QString RETIRED_DATA_DIR;
     QString SETTINGS_FILE;
+    QString TRUSTED_CERTIFICATES_FILE;
     QString WEB_PROFILE_DIR;
     QString WEB_STORAGE_DIR;
     QString WEB_CACHE_DIR;

@@ -63,8 +63,10 @@ std::optional<QString> server_address_problem(const QString& text) {
     if (url.hasQuery() || url.hasFragment())
         return QCoreApplication::translate(
             "ovelle::ServerAddress", "The address cannot have a query (?) or a fragment (#).");
-    // As the settings file keeps it, so that an address taken now is taken at the next start.
-    if (url.toString(QUrl::FullyEncoded).size() > MAX_SERVER_ADDRESS_LENGTH)
+    // As the settings file keeps it (its final slash included), so that an address taken now
+    // is taken at the next start.
+    const qsizetype slash = url.path().endsWith(QLatin1Char('/')) ? 0 : 1;
+    if (url.toString(QUrl::FullyEncoded).size() + slash > MAX_SERVER_ADDRESS_LENGTH)
         return QCoreApplication::translate("ovelle::ServerAddress",
                                            "The address is too long: at most %1 characters.")
             .arg(MAX_SERVER_ADDRESS_LENGTH);
@@ -75,7 +77,8 @@ QUrl parse_server_address(const QString& text) {
     if (server_address_problem(text)) return {};
     QUrl url(text.trimmed(), QUrl::StrictMode);
     url.setScheme(url.scheme().toLower());
-    if (url.path().isEmpty()) url.setPath(QStringLiteral("/"));
+    // A base: everything built from it (api/config, a new chat) stays below its path.
+    if (!url.path().endsWith(QLatin1Char('/'))) url.setPath(url.path() + QLatin1Char('/'));
     return url;
 }
 

@@ -23,7 +23,8 @@ inline constexpr int MAX_HOST_LENGTH = 253;
 // within the lengths above), in words for the user; nothing when it is one.
 [[nodiscard]] std::optional<QString> server_address_problem(const QString& text);
 
-// The address `text` names, with a root path when it gives none. Empty for a text that
+// The address `text` names, its path ending in a slash (a root path when it gives none), so
+// that it is a base for what is resolved against it. Empty for a text that
 // server_address_problem refuses.
 QUrl parse_server_address(const QString& text);
 

@@ -25,6 +25,48 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::Certificate</name>
+    <message>
+        <source>The certificate of %1 has changed since you trusted it, and the new one is not trusted: %2</source>
+        <translation>Das Zertifikat von %1 hat sich geändert, seit Sie ihm vertraut haben, und dem neuen wird nicht vertraut: %2</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted: %2</source>
+        <translation>Dem Zertifikat von %1 wird nicht vertraut: %2</translation>
+    </message>
+    <message>
+        <source>Issued by: %1</source>
+        <translation>Ausgestellt von: %1</translation>
+    </message>
+    <message>
+        <source>Valid from %1 to %2</source>
+        <translation>Gültig von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint: %1</source>
+        <translation>SHA-256-Fingerabdruck: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::CertificatePage</name>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Diesem Zertifikat vertrauen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Retry Now</source>
+        <translation>Jetzt erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Certificate Not Trusted</source>
+        <translation>Zertifikat nicht vertrauenswürdig</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DesktopOpen</name>
     <message>
         <source>it does not exist</source>
@@ -690,6 +732,10 @@ Seine Anmeldung, Cookies, Cache und Website-Speicher werden ebenfalls entfernt:
         <source>The command is saved</source>
         <translation>Der Befehl ist gespeichert</translation>
     </message>
+    <message>
+        <source>The list of trusted certificates could not be saved: %1</source>
+        <translation>Die Liste der vertrauenswürdigen Zertifikate konnte nicht gespeichert werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::ServerSwitcher</name>
@@ -1206,6 +1252,29 @@ Dies leert das gesamte Datenverzeichnis, einschließlich der Anwendungseinstellu
     <message>
         <source>Web pages take this theme&apos;s light or dark colours at the next start.</source>
         <translation>Webseiten übernehmen die hellen oder dunklen Farben dieses Designs beim nächsten Start.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::TrustedCertificateList</name>
+    <message>
+        <source>Certificate Not Trusted</source>
+        <translation>Zertifikat nicht vertrauenswürdig</translation>
+    </message>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Diesem Zertifikat vertrauen</translation>
+    </message>
+    <message>
+        <source>Trusted certificates</source>
+        <translation>Vertrauenswürdige Zertifikate</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>%1, %2, SHA-256 %3</source>
+        <translation>%1, %2, SHA-256 %3</translation>
     </message>
 </context>
 <context>

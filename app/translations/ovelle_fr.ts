@@ -25,6 +25,48 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::Certificate</name>
+    <message>
+        <source>The certificate of %1 has changed since you trusted it, and the new one is not trusted: %2</source>
+        <translation>Le certificat de %1 a changé depuis que vous lui avez fait confiance, et le nouveau n’est pas approuvé : %2</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted: %2</source>
+        <translation>Le certificat de %1 n’est pas approuvé : %2</translation>
+    </message>
+    <message>
+        <source>Issued by: %1</source>
+        <translation>Émis par : %1</translation>
+    </message>
+    <message>
+        <source>Valid from %1 to %2</source>
+        <translation>Valide du %1 au %2</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint: %1</source>
+        <translation>Empreinte SHA-256 : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::CertificatePage</name>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Faire confiance à ce certificat</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Retry Now</source>
+        <translation>Réessayer maintenant</translation>
+    </message>
+    <message>
+        <source>Certificate Not Trusted</source>
+        <translation>Certificat non approuvé</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DesktopOpen</name>
     <message>
         <source>it does not exist</source>
@@ -690,6 +732,10 @@ Sa connexion, ses cookies, son cache et le stockage du site sont aussi supprimé
         <source>The command is saved</source>
         <translation>La commande est enregistrée</translation>
     </message>
+    <message>
+        <source>The list of trusted certificates could not be saved: %1</source>
+        <translation>La liste des certificats approuvés n’a pas pu être enregistrée : %1</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::ServerSwitcher</name>
@@ -1206,6 +1252,29 @@ Cela vide tout le dossier de données, y compris les réglages de l&apos;applica
     <message>
         <source>Web pages take this theme&apos;s light or dark colours at the next start.</source>
         <translation>Les pages web prennent les couleurs claires ou sombres de ce thème au prochain démarrage.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::TrustedCertificateList</name>
+    <message>
+        <source>Certificate Not Trusted</source>
+        <translation>Certificat non approuvé</translation>
+    </message>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Faire confiance à ce certificat</translation>
+    </message>
+    <message>
+        <source>Trusted certificates</source>
+        <translation>Certificats approuvés</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>%1, %2, SHA-256 %3</source>
+        <translation>%1, %2, SHA-256 %3</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "app/storage/server_address.h"
 #include "app/storage/server_list.h"
 #include "app/web/downloads.h"
+#include "app/web/fresh_documents.h"
 #include "app/web/notifications.h"
 #include "app/web/permissions.h"
 
@@ -26,6 +27,7 @@ void configure_web_profile(QWebEngineProfile* profile, QWidget* window, TrayNoti
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 
     new DownloadKeeper(profile, notices);
+    profile->setUrlRequestInterceptor(new FreshDocuments(address, profile));
 
     QPointer<TrayNotices> tell = notices;
     profile->setNotificationPresenter(

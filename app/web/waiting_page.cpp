@@ -10,10 +10,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/server/certificate_text.h"
 #include "app/server/local_address.h"
 #include "app/server/local_server.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
+#include "app/storage/trusted_certificates.h"
+#include "app/web/certificate_page.h"
 #include "app/web/desktop_open.h"
 #include "app/web/view_visibility.h"
 
@@ -309,6 +312,10 @@ bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code) 
     }
 }
 
+bool is_certificate_failure(QWebEngineLoadingInfo::ErrorDomain domain) {
+    return domain == QWebEngineLoadingInfo::CertificateErrorDomain;
+}
+
 int probe_interval_ms(qint64 waited_ms) {
     return waited_ms < FAST_PROBING_MS ? FAST_PROBE_INTERVAL_MS : SLOW_PROBE_INTERVAL_MS;
 }
@@ -322,7 +329,11 @@ void ServerWaiter::set_search_interval_ms(int ms) {
 }
 
 ServerWaiter::ServerWaiter(QWebEngineView* view, const ServerAddress& address)
-    : QObject(view), view_(view), address_(address), visibility_(new ViewVisibility(view)) {
+    : QObject(view),
+      view_(view),
+      address_(address),
+      visibility_(new ViewVisibility(view)),
+      action_token_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     connect(&finder_, &WebUiFinder::found, this, &ServerWaiter::offer_found);
     timer_.setSingleShot(true);
     connect(visibility_, &ViewVisibility::seen_changed, this, &ServerWaiter::seen_changed);
@@ -351,6 +362,7 @@ ServerWaiter* ServerWaiter::of(const QWebEngineView* view) {
 void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
     // The page's own buttons are refused navigations; the engine still reports them.
     if (local_ && is_action_link(info.url())) return;
+    if (info.url() == trust_link() || info.url() == cancel_link()) return;
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             if (waiting_ && info.url() == target_) {
@@ -365,12 +377,15 @@ void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
                 stop_waiting();
             }
             break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus: {
+            const bool untrusted = is_certificate_failure(info.errorDomain()) &&
+                                   info.url().scheme() == QLatin1String("https");
             if (address_.is_web_ui(info.url()) &&
-                is_connection_failure(info.errorDomain(), info.errorCode())) {
+                (untrusted || is_connection_failure(info.errorDomain(), info.errorCode()))) {
                 if (!waiting_ || info.url() != target_) {
                     target_ = info.url();
                     waited_.start();
+                    certificate_.reset();
                 }
                 retrying_ = false;
                 if (local_ && is_local_address(target_) && !local_->looked() &&
@@ -381,11 +396,17 @@ void ServerWaiter::loading_changed(const QWebEngineLoadingInfo& info) {
                     waiting_ = true;
                     emit waiting_changed(true);
                 }
-                schedule_probe();
+                // The probe reads the certificate for the page's question at once.
+                if (untrusted && !certificate_) {
+                    send_probe();
+                } else {
+                    schedule_probe();
+                }
             } else {
                 stop_waiting();
             }
             break;
+        }
         case QWebEngineLoadingInfo::LoadSucceededStatus:
         case QWebEngineLoadingInfo::LoadStoppedStatus:
             stop_waiting();
@@ -402,7 +423,6 @@ bool ServerWaiter::take_offer(const QUrl& url) {
 void ServerWaiter::set_local_server(LocalServer* server) {
     if (local_) local_->disconnect(this);
     local_ = server;
-    if (action_token_.isEmpty()) action_token_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!local_) return;
     connect(local_, &LocalServer::state_changed, this, &ServerWaiter::local_state_changed);
     connect(local_, &LocalServer::progress, this, &ServerWaiter::local_progress);
@@ -421,7 +441,35 @@ bool ServerWaiter::is_action_link(const QUrl& url) const {
     return false;
 }
 
+QUrl ServerWaiter::trust_link() const {
+    return links().to("trust");
+}
+
+QUrl ServerWaiter::cancel_link() const {
+    return links().to("cancel");
+}
+
+bool ServerWaiter::asks_about_certificate() const {
+    return certificate_ && certificate_->sha256 != cancelled_sha256_;
+}
+
 bool ServerWaiter::take_action(const QUrl& url) {
+    if (waiting_ && asks_about_certificate() && url == trust_link()) {
+        TrustedCertificates* trusted = TrustedCertificates::in_force();
+        if (!trusted) return true;
+        if (const auto problem = trusted->trust(trusted_entry(*certificate_))) {
+            qWarning("Could not keep the trusted certificate: %s", qPrintable(*problem));
+            return true;
+        }
+        certificate_.reset();
+        if (!retrying_) view_->reload();
+        return true;
+    }
+    if (waiting_ && asks_about_certificate() && url == cancel_link()) {
+        cancelled_sha256_ = certificate_->sha256;
+        show_waiting_page();
+        return true;
+    }
     if (!waiting_ || !local_ || !is_action_link(url)) return false;
     if (url == start_link()) {
         local_->start();
@@ -494,6 +542,18 @@ void ServerWaiter::offer_found(const WebUiOffer& offer) {
 void ServerWaiter::show_waiting_page() {
     // The engine's error page is in place by now. Writing over it keeps its history entry and
     // address; the check skips a document that is no longer the error page.
+    if (certificate_) {
+        const QString html = QString::fromUtf8(
+            QJsonDocument(QJsonArray{certificate_page_html(*certificate_, asks_about_certificate(),
+                                                           trust_link(), cancel_link(),
+                                                           PageTheme::instance().colours())})
+                .toJson(QJsonDocument::Compact));
+        view_->page()->runJavaScript(
+            QStringLiteral("if (location.protocol === 'chrome-error:') {"
+                           " document.open(); document.write(%1[0]); document.close(); }")
+                .arg(html));
+        return;
+    }
     const std::optional<PageColours> colours = PageTheme::instance().colours();
     PageWriter writer{links(), {}};
     QString html;
@@ -556,10 +616,20 @@ void ServerWaiter::probe_finished(const ServerAnswer& answer) {
     // Any HTTP answer counts, an error status included: the server is up. One cut off at its
     // bounds does not.
     if (answer.answered()) {
+        certificate_.reset();
         view_->reload();
-    } else {
-        schedule_probe();
+        return;
     }
+    // A certificate the system does not trust is asked about rather than waited for; once the
+    // server answers otherwise (or not at all), the page says that instead.
+    const bool untrusted = answer.outcome == ServerAnswer::Outcome::Untrusted;
+    const bool same =
+        untrusted && certificate_ && certificate_->sha256 == answer.certificate->sha256;
+    if (!same && (untrusted || certificate_)) {
+        certificate_ = untrusted ? answer.certificate : std::nullopt;
+        show_waiting_page();
+    }
+    schedule_probe();
 }
 
 void ServerWaiter::stop_waiting() {
@@ -568,6 +638,7 @@ void ServerWaiter::stop_waiting() {
     cancel_probe();
     finder_.stop();
     offer_.reset();
+    certificate_.reset();
     retrying_ = false;
     if (waiting_) {
         waiting_ = false;

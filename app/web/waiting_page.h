@@ -79,6 +79,9 @@ QString ready_page_html(const QUrl& address, const std::optional<PageColours>& c
 // closed, timed out or unreachable. Certificate, HTTP and other failures are not.
 bool is_connection_failure(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 
+// Whether it is the server's certificate that the engine refused.
+bool is_certificate_failure(QWebEngineLoadingInfo::ErrorDomain domain);
+
 // Probe intervals: every second for the first ten seconds of waiting, then every five.
 int probe_interval_ms(qint64 waited_ms);
 
@@ -128,6 +131,14 @@ public:
     // For tests: another interval for the waiters made from now on.
     static void set_search_interval_ms(int ms);
 
+    // The certificate of an https web UI that the system does not trust, while the page asks
+    // about it (or, cancelled, still says what is wrong); "Trust This Certificate" trusts it
+    // for the web UI's host and port and loads the page again.
+    const std::optional<ServerCertificate>& certificate() const { return certificate_; }
+    bool asks_about_certificate() const;
+    QUrl trust_link() const;
+    QUrl cancel_link() const;
+
 signals:
     void waiting_changed(bool waiting);
     void offer_taken(const QUrl& address);
@@ -155,7 +166,9 @@ private:
     std::optional<WebUiOffer> offer_;
     LocalServer* local_ = nullptr;
     QString action_token_;  // the page's own links carry it; no other page knows it
-    QStringList commands_;  // the commands the page shows, for their Copy buttons
+    std::optional<ServerCertificate> certificate_;
+    QString cancelled_sha256_;  // the certificate the user said Cancel to
+    QStringList commands_;      // the commands the page shows, for their Copy buttons
     QTimer timer_;
     QTimer search_timer_;
     QElapsedTimer waited_;  // since the waiting page first showed for this address

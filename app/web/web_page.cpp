@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "app/web/certificate_policy.h"
 #include "app/web/downloads.h"
 #include "app/web/gesture_budget.h"
 #include "app/web/link_clicks.h"
@@ -57,6 +58,7 @@ WebPage::WebPage(QWebEngineProfile* profile, const ServerAddress& address, QObje
         this, &QWebEnginePage::fullScreenRequested, this,
         [this](QWebEngineFullScreenRequest request) { handle_full_screen_request(this, request); });
     connect(this, &QWebEnginePage::printRequested, this, &WebPage::_print_requested);
+    follow_trusted_certificates(this);
     // The script of the web UI in force, before the next document starts.
     update_link_click_script(this, address_.url());
     connect(&address_, &ServerAddress::changed, this,

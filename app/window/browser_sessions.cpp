@@ -20,6 +20,7 @@
 #include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
 #include "app/storage/tree_removal.h"
+#include "app/storage/trusted_certificates.h"
 #include "app/storage/zoom_setting.h"
 #include "app/web/browser_view.h"
 #include "app/web/default_profile_folder.h"
@@ -442,6 +443,8 @@ BrowserSessions::ResetOutcome BrowserSessions::reset_to_default() {
         outcome.failure = tr("Cannot move %1 aside: %2").arg(paths().DATA_DIR, *refused);
     } else {
         store_.reset_to_defaults();  // the address in force and the zoom follow
+        // The trusted certificates went with the data folder.
+        if (TrustedCertificates* trusted = TrustedCertificates::in_force()) trusted->reload();
         outcome.settings_reset = true;
         _show_server_in_use_after_reset();
         outcome.failure = make_profile_directories(profile_);

@@ -55,6 +55,7 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
     : QMainWindow(nullptr),
       pictures_loading_(std::async(std::launch::async, load_window_pictures)),
       store_(load_settings()),
+      trusted_certificates_(paths().TRUSTED_CERTIFICATES_FILE),
       address_(store_),
       servers_(store_),
       themes_(application, store_),

@@ -18,6 +18,7 @@
 #include "app/storage/server_address.h"
 #include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
+#include "app/storage/trusted_certificates.h"
 #include "app/storage/zoom_setting.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/launch_request.h"
@@ -59,6 +60,8 @@ class OvelleWindow : public QMainWindow {
     // The owners of the window's state, made first: the public names below refer to them.
     // Each writes its own settings; the window only wires them to what shows them.
     SettingsStore store_;
+    // The certificates the user trusted, which every exchange and page follows.
+    TrustedCertificates trusted_certificates_;
     ServerAddress address_;
     ServerList servers_;
     ThemeSwitcher themes_;

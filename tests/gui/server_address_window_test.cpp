@@ -260,13 +260,14 @@ private slots:
         QTest::addColumn<QString>("typed");   // applied on the Server panel, or none
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("in_force");
-        const QString longest = "http://127.0.0.1:3000/" + QString(1000 - 22, 'p');
+        // Its final slash included: an address is a base.
+        const QString longest = "http://127.0.0.1:3000/" + QString(1000 - 23, 'p') + "/";
         const QString ten_kb = "http://127.0.0.1:3000/" + QString(10 * 1024, 'p');
         QTest::newRow("the longest taken")
             << QString() << longest
             << "Ovelle now shows Open WebUI at "
                "http://127.0.0.1:3000/" +
-                   QString(25, 'p') + QChar(0x2026) + QString(24, 'p') +
+                   QString(25, 'p') + QChar(0x2026) + QString(23, 'p') + "/" +
                    ".\nNothing answers there yet: Ovelle waits for it."
             << longest;
         QTest::newRow("10 KB typed")

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -93,7 +94,7 @@ public:
                 const int fd = ::accept(listen_fd_, nullptr, nullptr);
                 if (fd < 0) continue;
                 connections_.emplace_back([this, fd] {
-                    if (read_request(fd)) {
+                    if (read_request(fd, &last_request_, &mutex_)) {
                         ++requests_;
                         answer_(fd, stopping_);
                         ++answered_;
@@ -121,6 +122,11 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int requests() const { return requests_; }
+    // The head of the latest request read.
+    std::string last_request() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return last_request_;
+    }
     // Answers that have ended: the client went away, or the answer was all sent.
     int answered() const { return answered_; }
 
@@ -130,8 +136,8 @@ private:
         while (!stopping && send_all(fd, "a"))
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    // Reads one request's head; false when the client went away first.
-    static bool read_request(int fd) {
+    // Reads one request's head into `kept`; false when the client went away first.
+    static bool read_request(int fd, std::string* kept, std::mutex* mutex) {
         std::string head;
         char buffer[4096];
         while (head.find("\r\n\r\n") == std::string::npos) {
@@ -141,6 +147,8 @@ private:
             if (n <= 0) return false;
             head.append(buffer, size_t(n));
         }
+        std::lock_guard<std::mutex> lock(*mutex);
+        *kept = head;
         return true;
     }
 
@@ -150,6 +158,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
     std::atomic<int> answered_{0};
+    mutable std::mutex mutex_;
+    std::string last_request_;
     std::thread thread_;
     std::vector<std::thread> connections_;  // the listening thread's own
 };

@@ -17,7 +17,7 @@ std::string trusted_ca() {
     return cert_dir() + "/trusted-ca.pem";
 }
 
-TestServer::TestServer(Tls tls) {
+TestServer::TestServer(Tls tls, int port) : port_(port) {
     const std::string dir = cert_dir() + "/";
     switch (tls) {
         case Tls::none:
@@ -30,6 +30,19 @@ TestServer::TestServer(Tls tls) {
         case Tls::wrong_host:
             server_ = std::make_unique<httplib::SSLServer>((dir + "wrong-host.pem").c_str(),
                                                            (dir + "wrong-host-key.pem").c_str());
+            break;
+        case Tls::self_signed:
+            server_ = std::make_unique<httplib::SSLServer>((dir + "self-signed.pem").c_str(),
+                                                           (dir + "self-signed-key.pem").c_str());
+            break;
+        case Tls::self_signed_other:
+            server_ =
+                std::make_unique<httplib::SSLServer>((dir + "self-signed-other.pem").c_str(),
+                                                     (dir + "self-signed-other-key.pem").c_str());
+            break;
+        case Tls::expired:
+            server_ = std::make_unique<httplib::SSLServer>((dir + "expired.pem").c_str(),
+                                                           (dir + "expired-key.pem").c_str());
             break;
         case Tls::untrusted:
             server_ = std::make_unique<httplib::SSLServer>(
@@ -48,7 +61,12 @@ TestServer::~TestServer() {
 }
 
 void TestServer::start() {
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ > 0) {
+        if (!server_->bind_to_port("127.0.0.1", port_))
+            throw std::runtime_error("test server could not bind its port");
+    } else {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    }
     if (port_ <= 0) throw std::runtime_error("test server could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

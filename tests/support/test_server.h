@@ -12,14 +12,26 @@
 
 namespace testing_support {
 
-// Directory with trusted-ca.pem, server.pem, wrong-host.pem, untrusted-server.pem and keys.
+// Directory with trusted-ca.pem, server.pem, wrong-host.pem, untrusted-server.pem,
+// self-signed.pem, self-signed-other.pem, expired.pem and keys.
 std::string cert_dir();
 std::string trusted_ca();
 
 class TestServer {
 public:
-    enum class Tls { none, trusted, wrong_host, untrusted };
-    explicit TestServer(Tls tls = Tls::none);
+    // self_signed and self_signed_other: two self-signed certificates for 127.0.0.1; expired:
+    // a third, expired since 2021.
+    enum class Tls {
+        none,
+        trusted,
+        wrong_host,
+        untrusted,
+        self_signed,
+        self_signed_other,
+        expired
+    };
+    // On `port`, or a free one when 0.
+    explicit TestServer(Tls tls = Tls::none, int port = 0);
     ~TestServer();
 
     httplib::Server& http() { return *server_; }

@@ -11,11 +11,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/server/certificate_text.h"
 #include "app/server/local_address.h"
 #include "app/storage/local_server_setup.h"
 #include "app/storage/paths.h"
 #include "app/storage/server_address.h"
+#include "app/storage/trusted_certificates.h"
 #include "app/window/keyboard_reach.h"
+#include "app/window/settings/certificate_question.h"
 #include "app/window/settings_messages.h"
 
 namespace ovelle {
@@ -72,6 +75,13 @@ ServerPanel::ServerPanel(ServerAddress& address, LocalServerSetup& local_server,
     row->addWidget(apply_button);
     row->addWidget(default_button);
     l->addLayout(row);
+    trusted_certificates = new TrustedCertificateList(TrustedCertificates::in_force(), this);
+    connect(trusted_certificates, &TrustedCertificateList::failed, this,
+            [this](const QString& why) {
+                show_message(tr("The list of trusted certificates could not be saved: %1").arg(why),
+                             MessageKind::error);
+            });
+    l->addWidget(trusted_certificates);
 
     start_with_ovelle = new QCheckBox(tr("Start Open WebUI with Ovelle"), this);
     start_with_ovelle->setObjectName("StartWebUiSwitch");
@@ -131,6 +141,10 @@ void ServerPanel::apply() {
 }
 
 void ServerPanel::_checked(const QUrl& address, ServerCheck::Outcome outcome) {
+    if (outcome == ServerCheck::Outcome::untrusted && check_.certificate()) {
+        _ask_about_certificate(address, *check_.certificate());
+        return;
+    }
     if (outcome == ServerCheck::Outcome::other) {
         _warn_not_web_ui(address);
         return;
@@ -143,6 +157,23 @@ void ServerPanel::_show_chosen(const QUrl& chosen, ServerCheck::Outcome outcome)
     if (outcome == ServerCheck::Outcome::nothing)
         text += u'\n' + tr("Nothing answers there yet: Ovelle waits for it.");
     show_message(text);
+}
+
+// Nothing is trusted without the user's word; once it is, the address is asked again.
+void ServerPanel::_ask_about_certificate(const QUrl& address,
+                                         const ServerCertificate& certificate) {
+    const QString summary = untrusted_certificate_summary(certificate);
+    show_message(summary, MessageKind::warning);
+    if (!ask_to_trust_certificate(this, certificate)) return;
+    TrustedCertificates* trusted = TrustedCertificates::in_force();
+    if (!trusted) return;
+    if (const auto problem = trusted->trust(trusted_entry(certificate))) {
+        show_message(tr("The list of trusted certificates could not be saved: %1").arg(*problem),
+                     MessageKind::error);
+        return;
+    }
+    show_message(tr("Asking %1…").arg(shown_address(address)), MessageKind::info);
+    check_.check(address);
 }
 
 void ServerPanel::_warn_not_web_ui(const QUrl& address) {

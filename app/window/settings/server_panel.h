@@ -18,6 +18,7 @@ namespace ovelle {
 
 class LocalServerSetup;
 class ServerAddress;
+class TrustedCertificateList;
 
 class ServerPanel : public SettingsPanel {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     QCheckBox* start_with_ovelle = nullptr;
     QCheckBox* stop_on_exit = nullptr;
     QLineEdit* start_command_field = nullptr;
+    TrustedCertificateList* trusted_certificates = nullptr;
     QLabel* start_command_saved = nullptr;  // "Saved", once the command field's text is stored
 
     // The local server's switches and command as the settings hold them, without signals.
@@ -65,6 +67,7 @@ private:
     void _checked(const QUrl& address, ServerCheck::Outcome outcome);
     void _show_chosen(const QUrl& chosen, ServerCheck::Outcome outcome);
     void _warn_not_web_ui(const QUrl& address);
+    void _ask_about_certificate(const QUrl& address, const ServerCertificate& certificate);
 
     ServerCheck check_{this};
     QUrl confirmed_;  // an address that answers, but not as Open WebUI, warned about once

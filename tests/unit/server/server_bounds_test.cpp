@@ -231,34 +231,6 @@ TEST(BoundedExchange, AnUnreachableAddressEndsOnce) {
     }
 }
 
-// What goes to the server: the address's own path and query, and a Host header a proxy in
-// front of Open WebUI can route by.
-TEST(BoundedExchange, TheRequestKeepsTheAddress) {
-    struct Case {
-        const char* url;
-        Method method;
-        const char* first_lines;
-    } cases[] = {
-        {"http://127.0.0.1:8080/", Method::Head, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"},
-        {"http://127.0.0.1:8080", Method::Head, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"},
-        {"http://127.0.0.1:8080/sub/api/config", Method::Get,
-         "GET /sub/api/config HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"},
-        {"http://example.org/a%20b/?q=x%26y", Method::Get,
-         "GET /a%20b/?q=x%26y HTTP/1.1\r\nHost: example.org\r\n"},
-        {"https://example.org:443/", Method::Head, "HEAD / HTTP/1.1\r\nHost: example.org\r\n"},
-        {"http://[::1]:3000/", Method::Head, "HEAD / HTTP/1.1\r\nHost: [::1]:3000\r\n"},
-        {"http://bücher.example/", Method::Head,
-         "HEAD / HTTP/1.1\r\nHost: xn--bcher-kva.example\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
-        const QByteArray text =
-            ServerExchange::request_text(c.method, QUrl(QString::fromUtf8(c.url)));
-        EXPECT_TRUE(text.startsWith(c.first_lines)) << text.toStdString();
-        EXPECT_TRUE(text.endsWith("Connection: close\r\n\r\n")) << text.toStdString();
-    }
-}
-
 // The search for Open WebUI goes past a server that misbehaves to the next address.
 TEST(WebUiFinderBounds, MovesOnToTheNextAddress) {
     struct Case {

@@ -40,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Address{"http://127.0.0.1:3000/", "http://127.0.0.1:3000/", nullptr},
         Address{"https://chat.example.org/owui/", "https://chat.example.org/owui/", nullptr},
+        // A path is a base: its final slash keeps what is built from it below it.
+        Address{"http://127.0.0.1:8443/owui", "http://127.0.0.1:8443/owui/", nullptr},
+        Address{"https://chat.example.org/a/b", "https://chat.example.org/a/b/", nullptr},
         Address{"  http://127.0.0.1:3000  ", "http://127.0.0.1:3000/", nullptr},
         Address{"HTTP://Example.org", "http://example.org/", nullptr},
         Address{"http://[::1]:8080/", "http://[::1]:8080/", nullptr},
@@ -81,8 +84,12 @@ TEST(ServerAddresses, LengthsAreBoundedWithTheirReason) {
         QString text;
         const char* problem;  // nullptr when taken
     } rows[] = {
-        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')), nullptr},
-        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size() + 1, QLatin1Char('p')),
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size() - 1, QLatin1Char('p')) + "/",
+         nullptr},
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')) + "/",
+         "address is too long"},
+        // The final slash it gets counts.
+        {root + QString(MAX_SERVER_ADDRESS_LENGTH - root.size(), QLatin1Char('p')),
          "address is too long"},
         {root + QString(10 * 1024, QLatin1Char('p')), "address is too long"},
         {QStringLiteral("http://") + QString(10 * 1024, QLatin1Char('h')) + "/",

@@ -4,6 +4,7 @@
 
 #include "app/server/web_ui_finder.h"
 #include "app/storage/paths.h"
+#include "app/web/certificate_page.h"
 #include "app/web/waiting_page.h"
 #include "app/web/web_page.h"
 #include "app/web/web_ui.h"
@@ -39,6 +40,43 @@ TEST(WaitingPage, OnlyNothingAnsweringCounts) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_connection_failure(c.domain, c.code), c.waits) << c.what;
+}
+
+// The certificate question's page: what comes from the server is text, never markup; its only
+// script is Retry Now's, and only once the user said Cancel.
+TEST(WaitingPage, TheCertificateQuestionTakesTheServersWordsAsText) {
+    ServerCertificate certificate;
+    certificate.host = QStringLiteral("127.0.0.1");
+    certificate.port = 9443;
+    certificate.sha256 = QStringLiteral("AB:CD");
+    certificate.subject = QStringLiteral("<img src=x onerror=alert(1)>");
+    certificate.issuer = QStringLiteral("<script>alert(2)</script>");
+    certificate.reason = QStringLiteral("self-signed & <b>bold</b>");
+    certificate.valid_from = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    certificate.valid_until = QDateTime(QDate(2036, 1, 1), QTime(0, 0), Qt::UTC);
+    const QUrl trust(QStringLiteral("https://127.0.0.1:9443/?ovelle-trust=t\"&x"));
+    const QUrl cancel(QStringLiteral("https://127.0.0.1:9443/?ovelle-cancel=t"));
+    const QString asking = certificate_page_html(certificate, true, trust, cancel);
+    EXPECT_FALSE(asking.contains(QLatin1String("<script")));
+    EXPECT_FALSE(asking.contains(QLatin1String("<img")));
+    EXPECT_FALSE(asking.contains(QLatin1String("<b>")));
+    EXPECT_TRUE(asking.contains(QLatin1String("Issued by: &lt;script&gt;alert(2)&lt;/script&gt;")));
+    EXPECT_TRUE(asking.contains(
+        QLatin1String("The certificate of 127.0.0.1:9443 is not trusted: self-signed &amp; "
+                      "&lt;b&gt;bold&lt;/b&gt;")));
+    EXPECT_TRUE(asking.contains(QLatin1String("SHA-256 fingerprint: AB:CD")));
+    EXPECT_TRUE(asking.contains(QLatin1String(">Trust This Certificate</a>")));
+    EXPECT_TRUE(asking.contains(QLatin1String(">Cancel</a>")));
+    EXPECT_TRUE(
+        asking.contains(QLatin1String("href=\"https://127.0.0.1:9443/?ovelle-trust=t%22&amp;x\"")))
+        << asking.toStdString();
+    EXPECT_FALSE(asking.contains(QLatin1String("onclick")));
+    const QString cancelled = certificate_page_html(certificate, false, trust, cancel);
+    EXPECT_FALSE(cancelled.contains(QLatin1String("Trust This Certificate")));
+    EXPECT_TRUE(cancelled.contains(QLatin1String(">Retry Now</button>")));
+    certificate.changed = true;
+    EXPECT_TRUE(certificate_page_html(certificate, true, trust, cancel)
+                    .contains(QLatin1String("has changed since you trusted it")));
 }
 
 TEST(WaitingPage, OnlyTheWebUisOwnAddress) {
