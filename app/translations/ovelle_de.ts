@@ -347,11 +347,11 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Remove %1 (%2) from the saved servers?
 
-Its sign-in, cookies, cache and site storage are removed too:
+Its sign-in, cookies, cache, site storage and the certificates you trusted for it are removed too:
 </source>
         <translation>%1 (%2) aus den gespeicherten Servern entfernen?
 
-Seine Anmeldung, Cookies, Cache und Website-Speicher werden ebenfalls entfernt:
+Seine Anmeldung, Cookies, Cache, Website-Speicher und die Zertifikate, denen Sie für ihn vertraut haben, werden ebenfalls entfernt:
 </translation>
     </message>
 </context>

@@ -347,11 +347,11 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Remove %1 (%2) from the saved servers?
 
-Its sign-in, cookies, cache and site storage are removed too:
+Its sign-in, cookies, cache, site storage and the certificates you trusted for it are removed too:
 </source>
         <translation>Supprimer %1 (%2) des serveurs enregistrés ?
 
-Sa connexion, ses cookies, son cache et le stockage du site sont aussi supprimés :
+Sa connexion, ses cookies, son cache, le stockage du site et les certificats auxquels vous lui avez fait confiance sont aussi supprimés :
 </translation>
     </message>
 </context>

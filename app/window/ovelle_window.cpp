@@ -509,17 +509,37 @@ void OvelleWindow::remove_server(int profile) {
     if (!server || profile == servers_.in_use().profile) return;
     if (!session_actions_->confirm_destructive_action(
             tr("Remove Server"),
-            tr("Remove %1 (%2) from the saved servers?\n\nIts sign-in, cookies, cache and site "
-               "storage are removed too:\n")
+            tr("Remove %1 (%2) from the saved servers?\n\nIts sign-in, cookies, cache, site "
+               "storage and the certificates you trusted for it are removed too:\n")
                     .arg(server->name, server->address.toString()) +
                 server_profile_dir(profile),
             tr("Remove Server")))
         return;
+    const QUrl address = server->address;
     if (const auto problem = servers_.remove(profile)) {
         warn_settings_not_saved(this, *problem);
         return;
     }
     sessions_->forget_server(profile);
+    _forget_trusted_certificates(address);
+}
+
+void OvelleWindow::_forget_trusted_certificates(const QUrl& address) {
+    // A certificate is trusted for one host and port, which is one server's; it stays while
+    // another saved server has that host and port.
+    const int port = address.port(default_port(address));
+    for (const SavedServer& other : servers_.servers())
+        if (other.address.host().toLower() == address.host().toLower() &&
+            other.address.port(default_port(other.address)) == port)
+            return;
+    TrustedCertificates* trusted = TrustedCertificates::in_force();
+    if (!trusted) return;
+    for (const TrustedCertificate& certificate :
+         trusted->for_server(address.host().toLower(), port))
+        if (const auto problem = trusted->remove(certificate)) {
+            _warn(tr("Remove Server"), *problem);
+            return;
+        }
 }
 
 void OvelleWindow::carry_out(const LaunchRequest& request) {

@@ -205,6 +205,9 @@ private:
     void _show_start_at_login_state();
     void _show_quick_ask_key_state();
 
+    // The certificates trusted for a removed server's host and port, unless another saved
+    // server has them.
+    void _forget_trusted_certificates(const QUrl& address);
     // The title's tool tip names the server in use.
     void _show_server_in_use();
 

@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 
 #include "app/storage/server_list.h"
+#include "app/storage/trusted_certificates.h"
 #include "app/storage/zoom_setting.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
@@ -314,6 +315,28 @@ private slots:
         QVERIFY(!window->findChild<QPushButton*>("ServersButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(root->at("data/server_profiles/1")), 5000);
         QCOMPARE(window->sessions()->servers_with_views(), 1);
+    }
+
+    void removing_a_server_forgets_the_certificates_trusted_for_it() {
+        window = open_window();
+        add_through_settings("Work", QString::fromStdString(work_->url()));
+        ovelle::TrustedCertificates* trusted = ovelle::TrustedCertificates::in_force();
+        QVERIFY(trusted);
+        const auto fingerprint = [](char c) {
+            QStringList pairs;
+            for (int i = 0; i < 32; ++i) pairs << QString(2, QLatin1Char(c));
+            return pairs.join(':');
+        };
+        const ovelle::TrustedCertificate work{"127.0.0.1", WORK_PORT, fingerprint('A'),
+                                              "sha256//d29yaw==", "CN=work"};
+        const ovelle::TrustedCertificate home{"127.0.0.1", 8080, fingerprint('B'),
+                                              "sha256//aG9tZQ==", "CN=home"};
+        QVERIFY(!trusted->trust(work));
+        QVERIFY(!trusted->trust(home));
+        boxes->then(MessageBoxAnswerer::press("Remove Server"));
+        window->remove_server(1);
+        QVERIFY(boxes->seen().back().text.contains("the certificates you trusted for it"));
+        QCOMPARE(trusted->list(), QList<ovelle::TrustedCertificate>{home});
     }
 
     void zoom_is_each_servers_own() {
