@@ -17,6 +17,15 @@ QString quick_ask_key(const SettingsMapping& settings) {
     return QString::fromStdString(value->as_string());
 }
 
+bool quick_ask_selection_enabled(const SettingsMapping& settings) {
+    const json::Value* value = settings.find(QUICK_ASK_SELECTION_KEY);
+    return !value || value->type() != json::Value::Type::Boolean || value->as_bool();
+}
+
+void set_quick_ask_selection_enabled(SettingsMapping& settings, bool on) {
+    set_switch(settings, QUICK_ASK_SELECTION_KEY, on, true);
+}
+
 void set_quick_ask_key_enabled(SettingsMapping& settings, bool on) {
     set_switch(settings, QUICK_ASK_KEY_ON_KEY, on, false);
 }

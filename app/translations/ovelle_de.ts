@@ -67,6 +67,14 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopNotifications</name>
+    <message>
+        <source>Open</source>
+        <comment>the notification&apos;s default action</comment>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DesktopOpen</name>
     <message>
         <source>it does not exist</source>
@@ -354,6 +362,29 @@ Its sign-in, cookies, cache, site storage and the certificates you trusted for i
 Seine Anmeldung, Cookies, Cache, Website-Speicher und die Zertifikate, denen Sie für ihn vertraut haben, werden ebenfalls entfernt:
 </translation>
     </message>
+    <message>
+        <source>Key Held by Another Program</source>
+        <translation>Taste von einem anderen Programm belegt</translation>
+    </message>
+    <message>
+        <source>%1 does not open Ask Open WebUI: another program holds it. Choose another key in Settings, under Ask From Anywhere.</source>
+        <translation>%1 öffnet „Open WebUI fragen“ nicht: Ein anderes Programm belegt die Taste. Wählen Sie in den Einstellungen unter „Von überall fragen“ eine andere.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Key Not Active</source>
+        <translation>Taste nicht aktiv</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PageMenu</name>
+    <message>
+        <source>Inspect</source>
+        <translation>Untersuchen</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::PdfPrintJob</name>
@@ -480,6 +511,10 @@ Seine Anmeldung, Cookies, Cache, Website-Speicher und die Zertifikate, denen Sie
     <message>
         <source>Key for Ask Open WebUI</source>
         <translation>Taste für „Open WebUI fragen“</translation>
+    </message>
+    <message>
+        <source>Start the question with the text selected in the last minute</source>
+        <translation>Die Frage mit dem in der letzten Minute markierten Text beginnen</translation>
     </message>
     <message>
         <source>Press shortcut</source>
@@ -1198,14 +1233,18 @@ Dies leert das gesamte Datenverzeichnis, einschließlich der Anwendungseinstellu
     </message>
 </context>
 <context>
+    <name>ovelle::SpellCheck</name>
+    <message>
+        <source>en</source>
+        <comment>the language of these texts, as its code</comment>
+        <translation>de</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::SpellCheckPanel</name>
     <message>
         <source>Spell Check</source>
         <translation>Rechtschreibprüfung</translation>
-    </message>
-    <message>
-        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow your system&apos;s unless you choose them here.</source>
-        <translation>Falsch geschriebene Wörter in Ihren Eingaben werden unterstrichen; ein Rechtsklick darauf zeigt Vorschläge. Die Sprachen folgen denen Ihres Systems, solange Sie hier keine wählen.</translation>
     </message>
     <message>
         <source>Check spelling while I type</source>
@@ -1218,6 +1257,14 @@ Dies leert das gesamte Datenverzeichnis, einschließlich der Anwendungseinstellu
     <message>
         <source>No spelling dictionaries are installed with Ovelle.</source>
         <translation>Mit Ovelle sind keine Wörterbücher für die Rechtschreibprüfung installiert.</translation>
+    </message>
+    <message>
+        <source>No dictionary is installed with Ovelle for: %1. Words in it are not checked.</source>
+        <translation>Mit Ovelle ist kein Wörterbuch installiert für: %1. Wörter darin werden nicht geprüft.</translation>
+    </message>
+    <message>
+        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow Ovelle&apos;s, with English, unless you choose them here.</source>
+        <translation>Falsch geschriebene Wörter in Ihren Eingaben werden unterstrichen; ein Rechtsklick darauf zeigt Vorschläge. Die Sprachen folgen der Sprache von Ovelle, dazu Englisch, solange Sie hier keine wählen.</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,14 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::DesktopNotifications</name>
+    <message>
+        <source>Open</source>
+        <comment>the notification&apos;s default action</comment>
+        <translation>Ouvrir</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::DesktopOpen</name>
     <message>
         <source>it does not exist</source>
@@ -354,6 +362,29 @@ Its sign-in, cookies, cache, site storage and the certificates you trusted for i
 Sa connexion, ses cookies, son cache, le stockage du site et les certificats auxquels vous lui avez fait confiance sont aussi supprimés :
 </translation>
     </message>
+    <message>
+        <source>Key Held by Another Program</source>
+        <translation>Touche prise par un autre programme</translation>
+    </message>
+    <message>
+        <source>%1 does not open Ask Open WebUI: another program holds it. Choose another key in Settings, under Ask From Anywhere.</source>
+        <translation>%1 n’ouvre pas «&#xa0;Demander à Open WebUI&#xa0;»&#xa0;: un autre programme la tient. Choisissez une autre touche dans les Paramètres, sous «&#xa0;Demander depuis n’importe où&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Ouvrir les paramètres</translation>
+    </message>
+    <message>
+        <source>Key Not Active</source>
+        <translation>Touche inactive</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::PageMenu</name>
+    <message>
+        <source>Inspect</source>
+        <translation>Inspecter</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::PdfPrintJob</name>
@@ -480,6 +511,10 @@ Sa connexion, ses cookies, son cache, le stockage du site et les certificats aux
     <message>
         <source>Key for Ask Open WebUI</source>
         <translation>Touche pour «&#xa0;Demander à Open WebUI&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Start the question with the text selected in the last minute</source>
+        <translation>Commencer la question par le texte sélectionné dans la dernière minute</translation>
     </message>
     <message>
         <source>Press shortcut</source>
@@ -1198,14 +1233,18 @@ Cela vide tout le dossier de données, y compris les réglages de l&apos;applica
     </message>
 </context>
 <context>
+    <name>ovelle::SpellCheck</name>
+    <message>
+        <source>en</source>
+        <comment>the language of these texts, as its code</comment>
+        <translation>fr</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::SpellCheckPanel</name>
     <message>
         <source>Spell Check</source>
         <translation>Vérification orthographique</translation>
-    </message>
-    <message>
-        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow your system&apos;s unless you choose them here.</source>
-        <translation>Les mots mal orthographiés de votre saisie sont soulignés&#xa0;; un clic droit sur l’un d’eux propose des corrections. Les langues suivent celles du système, sauf si vous les choisissez ici.</translation>
     </message>
     <message>
         <source>Check spelling while I type</source>
@@ -1218,6 +1257,14 @@ Cela vide tout le dossier de données, y compris les réglages de l&apos;applica
     <message>
         <source>No spelling dictionaries are installed with Ovelle.</source>
         <translation>Aucun dictionnaire orthographique n’est installé avec Ovelle.</translation>
+    </message>
+    <message>
+        <source>No dictionary is installed with Ovelle for: %1. Words in it are not checked.</source>
+        <translation>Aucun dictionnaire n’est installé avec Ovelle pour&#xa0;: %1. Ses mots ne sont pas vérifiés.</translation>
+    </message>
+    <message>
+        <source>Misspelt words in what you type are underlined; right-click one for suggestions. The languages follow Ovelle&apos;s, with English, unless you choose them here.</source>
+        <translation>Les mots mal orthographiés de votre saisie sont soulignés&#xa0;; un clic droit sur l’un d’eux propose des corrections. Les langues suivent celle d’Ovelle, avec l’anglais, sauf si vous les choisissez ici.</translation>
     </message>
 </context>
 <context>

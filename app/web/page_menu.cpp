@@ -13,10 +13,6 @@ namespace ovelle {
 
 namespace {
 
-QString tr_menu(const char* text) {
-    return QCoreApplication::translate("ovelle::PageMenu", text);
-}
-
 // Qt 6.4's own menu already starts with the first few suggestions (four at most); they are
 // marked for the tests. A Qt whose menu lacks them gets them here, each replacing the word.
 void put_suggestions_first(QMenu* menu, QWebEnginePage* page, const QStringList& suggestions) {
@@ -51,7 +47,7 @@ QMenu* make_page_menu(QWebEngineView* view) {
     // The engine's own "Inspect" needs tools set up beforehand; this one makes them.
     menu->removeAction(view->page()->action(QWebEnginePage::InspectElement));
     menu->addSeparator();
-    QAction* inspect = menu->addAction(tr_menu("Inspect"));
+    QAction* inspect = menu->addAction(QCoreApplication::translate("ovelle::PageMenu", "Inspect"));
     inspect->setObjectName("InspectAction");
     QObject::connect(inspect, &QAction::triggered, view, [view] {
         if (DevToolsWindow::open_for(view))

@@ -1,5 +1,6 @@
 #include "app/web/spell_check.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -71,11 +72,51 @@ QStringList spell_check_languages_for(const QStringList& ui_languages,
     return chosen;
 }
 
+QString interface_language() {
+    return QCoreApplication::translate("ovelle::SpellCheck", "en",
+                                       "the language of these texts, as its code");
+}
+
+DefaultDictionaries default_spell_check_languages(const QString& interface,
+                                                  const QStringList& ui_languages,
+                                                  const QStringList& installed) {
+    const auto language_of = [](QString name) {
+        return name.replace(QLatin1Char('_'), QLatin1Char('-')).section(QLatin1Char('-'), 0, 0);
+    };
+    DefaultDictionaries defaults;
+    // The system's own regions of the language first ("de-AT"), then the language's home
+    // region ("de-DE").
+    const auto add = [&](const QString& language) {
+        QStringList wanted;
+        for (QString ui : ui_languages) {
+            ui.replace(QLatin1Char('_'), QLatin1Char('-'));
+            if (language_of(ui).compare(language, Qt::CaseInsensitive) == 0 &&
+                ui.contains(QLatin1Char('-')))
+                wanted << ui;
+        }
+        const QString home = QLocale(language).name().replace(QLatin1Char('_'), QLatin1Char('-'));
+        wanted << home;
+        QStringList found = spell_check_languages_for(wanted, installed);
+        found.removeIf([&](const QString& d) {
+            return language_of(d).compare(language, Qt::CaseInsensitive) != 0;
+        });
+        if (found.isEmpty())
+            defaults.missing << wanted.first();
+        else
+            defaults.languages << found.first();
+    };
+    const QString frame = interface.isEmpty() ? QStringLiteral("en") : interface;
+    add(frame);
+    if (frame != QLatin1String("en")) add(QStringLiteral("en"));
+    return defaults;
+}
+
 SpellCheck::SpellCheck(SettingsStore& store, QObject* parent)
     : QObject(parent),
       store_(store),
       installed_(installed_dictionaries(dictionaries_folder())),
-      system_languages_(spell_check_languages_for(QLocale::system().uiLanguages(), installed_)) {
+      defaults_(default_spell_check_languages(interface_language(), QLocale::system().uiLanguages(),
+                                              installed_)) {
     connect(&store_, &SettingsStore::changed, this, &SpellCheck::_setting_changed);
 }
 
@@ -98,11 +139,20 @@ bool SpellCheck::enabled() const {
 
 QStringList SpellCheck::languages() const {
     const std::optional<QStringList> stored = stored_spell_check_languages(store_.mapping());
-    if (!stored) return system_languages_;
+    if (!stored) return defaults_.languages;
     QStringList kept;
     for (const QString& language : *stored)
         if (installed_.contains(language)) kept << language;
     return kept;
+}
+
+QStringList SpellCheck::missing() const {
+    const std::optional<QStringList> stored = stored_spell_check_languages(store_.mapping());
+    if (!stored) return defaults_.missing;
+    QStringList absent;
+    for (const QString& language : *stored)
+        if (!installed_.contains(language)) absent << language;
+    return absent;
 }
 
 std::optional<QString> SpellCheck::set_enabled(bool on) {
@@ -110,9 +160,9 @@ std::optional<QString> SpellCheck::set_enabled(bool on) {
 }
 
 std::optional<QString> SpellCheck::set_languages(const QStringList& languages) {
-    // The system's own choice is no choice: the key goes, and the languages follow the locale.
+    // The frame's own choice is no choice: the key goes, and the languages follow the frame.
     std::optional<QStringList> stored;
-    if (languages != system_languages_) stored = languages;
+    if (languages != defaults_.languages || !defaults_.missing.isEmpty()) stored = languages;
     return store_.change(
         [&stored](SettingsMapping& settings) { set_spell_check_languages(settings, stored); });
 }

@@ -1,6 +1,6 @@
 // Spell check in every profile of the window: Qt WebEngine's checker with the dictionaries
 // converted from Debian's hunspell ones at build time (ROOT/qtwebengine_dictionaries), in the
-// languages chosen in Settings or, by default, those of the system's locale.
+// languages chosen in Settings or, by default, the frame's own language and English.
 #pragma once
 
 #include <QList>
@@ -32,6 +32,20 @@ QStringList installed_dictionaries(const QString& folder);
 QStringList spell_check_languages_for(const QStringList& ui_languages,
                                       const QStringList& installed);
 
+// The language of the frame's texts ("de"), as the catalogue in force names it; "en" without one.
+QString interface_language();
+
+// The dictionaries a frame in `interface` ("de") checks by default: those of its language,
+// the system's region first (`ui_languages`, QLocale::uiLanguages order), then English's.
+// `missing` names, as dictionaries ("de-DE"), the languages that have none installed.
+struct DefaultDictionaries {
+    QStringList languages;
+    QStringList missing;
+};
+DefaultDictionaries default_spell_check_languages(const QString& interface,
+                                                  const QStringList& ui_languages,
+                                                  const QStringList& installed);
+
 class SpellCheck : public QObject {
     Q_OBJECT
 
@@ -48,8 +62,10 @@ public:
     bool enabled() const;
     const QStringList& installed() const { return installed_; }
     // The languages in force: the stored choice among the installed dictionaries, or the
-    // system's.
+    // frame's.
     QStringList languages() const;
+    // The languages wanted (chosen, or the frame's) that have no dictionary here.
+    QStringList missing() const;
 
     // Saved through the store; the reason when the settings could not be saved.
     [[nodiscard]] std::optional<QString> set_enabled(bool on);
@@ -66,7 +82,7 @@ private:
     SettingsStore& store_;
     QList<QPointer<QWebEngineProfile>> profiles_;
     QStringList installed_;
-    QStringList system_languages_;
+    DefaultDictionaries defaults_;
     bool started_ = false;
 };
 

@@ -61,10 +61,9 @@ void keep_focus_in_view(QScrollArea* area) {
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
         QWidget* content = area->widget();
         if (!now || !content || !content->isAncestorOf(now)) return;
-        // The whole control: ensureWidgetVisible takes a list's or a field's cursor rectangle
-        // when it has one, which leaves the rest of a tall list below the fold.
+        // The whole control: ensureWidgetVisible would show only a list's current row.
+        constexpr int MARGIN = 50;
         const QRect at(now->mapTo(content, QPoint(0, 0)), now->size());
-        constexpr int MARGIN = 10;
         area->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + MARGIN,
                             at.height() / 2 + MARGIN);
     });

@@ -47,7 +47,7 @@ void LaunchActions::carry_out(const LaunchRequest& request) {
         view->setUrl(chat_address(address_.url(), request));
 }
 
-void LaunchActions::show_quick_ask() {
+void LaunchActions::show_quick_ask(const std::optional<QString>& start) {
     if (window_._force_exit) return;
     if (!quick_ask_) {
         // No parent: it shows while the main window is hidden in the tray.
@@ -56,7 +56,7 @@ void LaunchActions::show_quick_ask() {
             carry_out({LaunchRequest::Action::ask, text});
         });
     }
-    quick_ask_->present();
+    quick_ask_->present(start);
 }
 
 void LaunchActions::set_held(bool held) {

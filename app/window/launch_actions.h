@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/window/launch_request.h"
@@ -25,7 +26,9 @@ public:
     ~LaunchActions() override;
 
     void carry_out(const LaunchRequest& request);
-    void show_quick_ask();
+    // A given `start` begins a new question (the key from anywhere's); without it the
+    // window keeps what its field held.
+    void show_quick_ask(const std::optional<QString>& start = std::nullopt);
     QuickAskWindow* quick_ask() const { return quick_ask_.get(); }
 
     // While a data action runs, chats asked for are held; at its end they follow.

@@ -1,6 +1,7 @@
 #include "app/window/ovelle_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include "app/window/launch_actions.h"
 #include "app/window/off_site_bar.h"
 #include "app/window/page_focus.h"
+#include "app/window/primary_selection.h"
 #include "app/window/quick_ask_key.h"
 #include "app/window/server_switcher.h"
 #include "app/window/session_actions.h"
@@ -100,8 +102,13 @@ OvelleWindow::OvelleWindow(QApplication* application, const QString& start_serve
     connect(session_actions_, &SessionActions::requests_held, launch_actions_,
             &LaunchActions::set_held);
     quick_ask_key_ = new QuickAskKey(store_, make_global_key(), this);
-    connect(quick_ask_key_, &QuickAskKey::activated, this, &OvelleWindow::show_quick_ask);
+    connect(quick_ask_key_, &QuickAskKey::activated, this, &OvelleWindow::_ask_from_anywhere);
     connect(quick_ask_key_, &QuickAskKey::changed, this, &OvelleWindow::_show_quick_ask_key_state);
+    connect(quick_ask_key_, &QuickAskKey::not_held_at_start, this,
+            &OvelleWindow::_tell_key_not_held);
+    primary_selection_ = new PrimarySelection(store_, QGuiApplication::clipboard(), this);
+    connect(primary_selection_, &PrimarySelection::changed, this,
+            &OvelleWindow::_show_quick_ask_key_state);
     update_check_ = new UpdateCheck(this);
     connect(update_check_, &UpdateCheck::finished, this, &OvelleWindow::update_check_finished);
     connect(this, &OvelleWindow::update_check_finished, this,
@@ -178,6 +185,12 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
             &OvelleWindow::set_quick_ask_key_enabled);
     connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::key_chosen, this,
             &OvelleWindow::set_quick_ask_key);
+    connect(settings_page->quick_ask_key_panel, &QuickAskKeyPanel::selection_toggled, this,
+            [this](bool on) {
+                if (const auto problem = primary_selection_->set_enabled(on))
+                    warn_settings_not_saved(this, *problem);
+                _show_quick_ask_key_state();  // after a failure, the switch goes back
+            });
     _show_quick_ask_key_state();
     settings_page->add_spell_check_panel(new SpellCheckPanel(*sessions_->spell_check()));
     auto* server_list_panel = new ServerListPanel(servers_);
@@ -563,6 +576,28 @@ void OvelleWindow::_show_quick_ask_key_state() {
     settings_page->quick_ask_key_panel->show_setting(quick_ask_key_->enabled(),
                                                      quick_ask_key_->key());
     settings_page->quick_ask_key_panel->show_state(quick_ask_key_->state_text());
+    settings_page->quick_ask_key_panel->show_selection_setting(primary_selection_->enabled());
+}
+
+void OvelleWindow::_ask_from_anywhere() {
+    launch_actions_->show_quick_ask(primary_selection_->recent_quote());
+}
+
+void OvelleWindow::_tell_key_not_held() {
+    const QString key = quick_ask_key_->key().toString(QKeySequence::NativeText);
+    const bool taken = quick_ask_key_->state().status == GlobalKeyState::Status::taken;
+    // Another program's key is the usual case; the others say what the settings page says.
+    tray_notices_->tell(
+        taken ? tr("Key Held by Another Program") : tr("Key Not Active"),
+        taken ? tr("%1 does not open Ask Open WebUI: another program holds it. Choose "
+                   "another key in Settings, under Ask From Anywhere.")
+                    .arg(key)
+              : quick_ask_key_->state_text(),
+        [this] {
+            restore_from_tray();
+            open_settings();
+        },
+        tr("Open Settings"));
 }
 
 void OvelleWindow::set_quick_ask_key_enabled(bool on) {

@@ -42,6 +42,7 @@ class BrowserSessions;
 class FindBar;
 class LaunchActions;
 class OffSiteBar;
+class PrimarySelection;
 class QuickAskKey;
 class ServerSwitcher;
 class SessionActions;
@@ -151,6 +152,7 @@ public:
     BrowserSessions* sessions() const { return sessions_; }
     TrayNotices* tray_notices() const { return tray_notices_; }
     QuickAskKey* quick_ask_key() const { return quick_ask_key_; }
+    PrimarySelection* primary_selection() const { return primary_selection_; }
 
     QApplication* app = nullptr;
     // The settings in memory, as the store holds them; every change goes through the store.
@@ -204,6 +206,10 @@ private:
 
     void _show_start_at_login_state();
     void _show_quick_ask_key_state();
+    // The key from anywhere: a new question in the quick-ask window, starting with what was
+    // just selected elsewhere.
+    void _ask_from_anywhere();
+    void _tell_key_not_held();
 
     // The certificates trusted for a removed server's host and port, unless another saved
     // server has them.
@@ -223,6 +229,7 @@ private:
     LaunchActions* launch_actions_ = nullptr;
     StartAtLogin start_at_login_;
     QuickAskKey* quick_ask_key_ = nullptr;
+    PrimarySelection* primary_selection_ = nullptr;
     UpdateCheck* update_check_ = nullptr;
     // Tells the user of download outcomes and shows web notifications.
     TrayNotices* tray_notices_ = nullptr;

@@ -32,7 +32,11 @@ QuickAskWindow::QuickAskWindow(QWidget* parent)
     });
 }
 
-void QuickAskWindow::present() {
+void QuickAskWindow::present(const std::optional<QString>& start) {
+    if (start) {
+        field->setText(*start);
+        field->end(false);
+    }
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     adjustSize();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLineEdit;
 
 namespace ovelle {
@@ -14,8 +16,9 @@ class QuickAskWindow : public QWidget {
 public:
     explicit QuickAskWindow(QWidget* parent = nullptr);
 
-    // Shows it centred on the screen with the pointer, in front, with the keys in the field.
-    void present();
+    // Shows it centred on the screen with the pointer, in front, with the keys in the field;
+    // a given `start` replaces what the field held, with the cursor after it.
+    void present(const std::optional<QString>& start = std::nullopt);
 
     QLineEdit* field = nullptr;
 

@@ -11,6 +11,7 @@ QuickAskKey::QuickAskKey(SettingsStore& store, std::unique_ptr<GlobalKey> key, Q
     : QObject(parent), store_(store), key_(std::move(key)) {
     connect(key_.get(), &GlobalKey::activated, this, &QuickAskKey::activated);
     connect(key_.get(), &GlobalKey::state_changed, this, &QuickAskKey::changed);
+    connect(key_.get(), &GlobalKey::state_changed, this, &QuickAskKey::_tell_start_state);
     connect(&store_, &SettingsStore::changed, this, [this](const QString& name) {
         if (name == QLatin1String(QUICK_ASK_KEY_ON_KEY) ||
             name == QLatin1String(QUICK_ASK_KEY_KEY)) {
@@ -24,7 +25,17 @@ QuickAskKey::~QuickAskKey() = default;
 
 void QuickAskKey::start() {
     started_ = true;
+    telling_start_state_ = true;
     _apply();
+    _tell_start_state();
+}
+
+void QuickAskKey::_tell_start_state() {
+    const GlobalKeyState::Status status = state().status;
+    if (!telling_start_state_ || status == GlobalKeyState::Status::pending) return;
+    telling_start_state_ = false;
+    if (status != GlobalKeyState::Status::off && status != GlobalKeyState::Status::active)
+        emit not_held_at_start();
 }
 
 void QuickAskKey::release() {

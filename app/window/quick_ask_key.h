@@ -43,15 +43,19 @@ signals:
     void activated();
     // The setting or the key's state changed.
     void changed();
+    // Once at start, when the key is on but cannot be held (state() says why).
+    void not_held_at_start();
 
 private:
     void _apply();
+    void _tell_start_state();
 
     SettingsStore& store_;
     std::unique_ptr<GlobalKey> key_;
     bool started_ = false;
     bool released_ = false;
-    QString bound_;  // the key asked of key_, in portable text; empty for none
+    bool telling_start_state_ = false;  // until the first answer after start()
+    QString bound_;                     // the key asked of key_, in portable text; empty for none
 };
 
 }  // namespace ovelle

@@ -143,7 +143,7 @@ private slots:
         QFETCH(bool, persistent);
         QWebEngineView* view = open_writing_page(persistent);
         ovelle::SpellCheck* spell_check = window->sessions()->spell_check();
-        QCOMPARE(spell_check->installed(), QStringList{"en-US"});
+        QCOMPARE(spell_check->installed(), (QStringList{"de-DE", "en-US", "fr-FR"}));
         QCOMPARE(spell_check->languages(), QStringList{"en-US"});
         QVERIFY(spell_check->started());
         QCOMPARE(view->page()->profile()->isSpellCheckEnabled(), true);
@@ -171,8 +171,15 @@ private slots:
         auto* panel = window->settings_page->findChild<ovelle::SpellCheckPanel*>();
         QVERIFY(panel);
         QVERIFY(panel->spell_check_switch->isChecked());
-        QCOMPARE(panel->languages->count(), 1);
-        QCOMPARE(panel->languages->item(0)->checkState(), Qt::Checked);
+        // Each dictionary of the build by its own name; an English frame checks English only.
+        QCOMPARE(panel->languages->count(), 3);
+        QCOMPARE(panel->languages->item(0)->text(), QStringLiteral("Deutsch (Deutschland)"));
+        QCOMPARE(panel->languages->item(2)->text(), QStringLiteral("Français (France)"));
+        QListWidgetItem* english = panel->languages->item(1);
+        QCOMPARE(english->data(Qt::UserRole).toString(), QStringLiteral("en-US"));
+        QCOMPARE(english->checkState(), Qt::Checked);
+        QCOMPARE(panel->languages->item(0)->checkState(), Qt::Unchecked);
+        QVERIFY(panel->missing_dictionaries->isHidden());
         panel->spell_check_switch->click();
         QCOMPARE(view->page()->profile()->isSpellCheckEnabled(), false);
         QVERIFY(root->read("data/settings.json").contains("\"spell_check\": false"));
@@ -185,10 +192,10 @@ private slots:
         QCOMPARE(root->read("data/settings.json").contains("spell_check"), false);
 
         // No language chosen is no check either; all of the system's again drops the key.
-        panel->languages->item(0)->setCheckState(Qt::Unchecked);
+        english->setCheckState(Qt::Unchecked);
         QCOMPARE(view->page()->profile()->isSpellCheckEnabled(), false);
         QVERIFY(root->read("data/settings.json").contains("\"spell_check_languages\": []"));
-        panel->languages->item(0)->setCheckState(Qt::Checked);
+        english->setCheckState(Qt::Checked);
         QCOMPARE(root->read("data/settings.json").contains("spell_check"), false);
         QCOMPARE(view->page()->profile()->isSpellCheckEnabled(), true);
     }

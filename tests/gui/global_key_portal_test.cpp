@@ -29,6 +29,7 @@
 #include "app/window/quick_ask_key.h"
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "support/child_process.h"
+#include "support/private_bus.h"
 #include "support/window_harness.h"
 
 using namespace testing_support;
@@ -39,44 +40,6 @@ namespace {
 constexpr const char* FRONTEND = "/usr/libexec/xdg-desktop-portal";
 constexpr const char* BACKEND_NAME = "org.freedesktop.impl.portal.desktop.ovelletest";
 constexpr const char* DESKTOP = "ovelletest";
-
-// A session bus of the test's own, with no service activation: a call to a portal that is
-// not running fails at once instead of starting the machine's own.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const QString config = dir_.filePath(QStringLiteral("bus.conf"));
-        const QString socket = dir_.filePath(QStringLiteral("bus"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(config));
-        // Any name may be owned and any message sent; nothing is started on demand.
-        file.write(QStringLiteral("<busconfig>\n"
-                                  "  <type>session</type>\n"
-                                  "  <listen>unix:path=%1</listen>\n"
-                                  "  <auth>EXTERNAL</auth>\n"
-                                  "  <policy context='default'>\n"
-                                  "    <allow send_destination='*' eavesdrop='true'/>\n"
-                                  "    <allow eavesdrop='true'/>\n"
-                                  "    <allow own='*'/>\n"
-                                  "  </policy>\n"
-                                  "</busconfig>\n")
-                       .arg(socket)
-                       .toUtf8());
-        file.close();
-        daemon_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"/usr/bin/dbus-daemon",
-                                     "--config-file=" + config.toStdString(), "--nofork",
-                                     "--nopidfile"},
-            std::map<std::string, std::string>{},
-            dir_.filePath(QStringLiteral("bus.log")).toStdString());
-        for (int i = 0; i < 500 && !QFile::exists(socket); ++i) QThread::msleep(10);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).toUtf8());
-    }
-
-private:
-    QTemporaryDir dir_;
-    std::unique_ptr<ChildProcess> daemon_;
-};
 
 bool on_the_bus(const char* name) {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(

@@ -3,12 +3,15 @@
 // the same key: the key opens the quick-ask window, a key held elsewhere is reported and left
 // alone, and the switch, a new key, Reset To Default and Exit each let go of the old grab.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCursor>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -46,6 +49,28 @@ public:
 private:
     QProcess process_;
     QString output_;
+};
+
+// Another X client owning the primary selection with `text` (xclip, in the foreground).
+class Selection {
+public:
+    explicit Selection(const QByteArray& text) {
+        process_.start(QStringLiteral("xclip"),
+                       {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                        QStringLiteral("primary"), QStringLiteral("-i")});
+        started_ = process_.waitForStarted(5000);
+        process_.write(text);
+        process_.closeWriteChannel();
+    }
+    ~Selection() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    bool ready() const { return started_; }
+
+private:
+    QProcess process_;
+    bool started_ = false;
 };
 
 const QStringList SPACE = {"0x20", "ctrl", "alt"};
@@ -170,10 +195,77 @@ private slots:
         QCOMPARE(panel()->status->text(),
                  QStringLiteral("Not active: another program already holds Ctrl+Alt+J. Choose "
                                 "another key."));
+        // At start one notice says so, through the notices' path (here the tray's balloon);
+        // a switch turned on later has the settings page's line only.
+        const QStringList notice = {
+            "Key Held by Another Program",
+            "Ctrl+Alt+J does not open Ask Open WebUI: another program holds it. Choose another "
+            "key in Settings, under Ask From Anywhere."};
+        if (stored) {
+            QTRY_COMPARE_WITH_TIMEOUT(balloon_texts(), notice, 10000);
+            balloon()->hide();
+            panel()->enabled_switch->click();
+            QTRY_COMPARE(status(), Status::off);
+            panel()->enabled_switch->click();
+            QTRY_COMPARE(status(), Status::taken);
+        }
+        QTest::qWait(500);
+        QCOMPARE(balloon(), nullptr);
         QVERIFY(panel()->enabled_switch->isChecked());
         press("ctrl+alt+j");
         QTRY_VERIFY_WITH_TIMEOUT(first.said().contains(QStringLiteral("pressed")), 5000);
         QVERIFY(!quick_ask_shown());
+    }
+
+    // Text selected in another X client comes along, quoted; past the bound it is cut, and
+    // with the setting off the field starts empty.
+    void the_selection_comes_along() {
+        if (QStandardPaths::findExecutable("xclip").isEmpty())
+            QSKIP("xclip is not installed (scripts/packages-test.txt)");
+        root->write("data/settings.json", R"({"quick_ask_key_enabled": true})");
+        window = open_window();
+        QTRY_COMPARE(status(), Status::active);
+        window->open_settings();
+        QVERIFY(panel()->selection_switch->isChecked());
+
+        const auto ask_with = [&](const QByteArray& selected) -> QString {
+            Selection selection(selected);
+            if (!selection.ready()) return QStringLiteral("(xclip did not start)");
+            // Ovelle notes the moment the other client takes the selection.
+            QTest::qWait(300);
+            press("ctrl+alt+space");
+            if (!QTest::qWaitFor([&] { return quick_ask_shown(); }, 5000))
+                return QStringLiteral("(no window)");
+            const QString text = window->quick_ask()->field->text();
+            window->quick_ask()->hide();
+            return text;
+        };
+
+        const QString quoted = ask_with("Die Katze\n sitzt  auf der Matte.");
+        QCOMPARE(quoted, QLocale().quoteString(QStringLiteral("Die Katze sitzt auf der Matte.")) +
+                             QLatin1Char(' '));
+        QVERIFY(!quoted.startsWith(QLatin1Char('D')));
+
+        QByteArray long_text;
+        for (int i = 0; long_text.size() < 6000; ++i)
+            long_text += "wort" + QByteArray::number(i) + " ";
+        const QString cut = ask_with(long_text);
+        const QString inner = cut.mid(1, cut.size() - 3);
+        QVERIFY2(inner.size() <= 4000 && inner.size() > 3980,
+                 qPrintable(QString::number(inner.size())));
+        QVERIFY(inner.endsWith(QStringLiteral("…")));
+        QVERIFY(QString::fromUtf8(long_text).startsWith(inner.chopped(1) + QLatin1Char(' ')));
+
+        panel()->selection_switch->toggle();  // as assistive technology's Toggle does
+        QVERIFY(root->read("data/settings.json").contains("\"quick_ask_selection\": false"));
+        QCOMPARE(ask_with("not wanted"), QString());
+        panel()->selection_switch->toggle();
+        QVERIFY(!root->read("data/settings.json").contains("quick_ask_selection"));
+        // The clipboard proper is never read.
+        QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
+        QTest::qWait(200);
+        QCOMPARE(ask_with("from the selection"),
+                 QLocale().quoteString(QStringLiteral("from the selection")) + QLatin1Char(' '));
     }
 
     void reset_to_default_lets_go() {
@@ -202,6 +294,20 @@ private slots:
                                 "Ctrl, Alt or Meta, or a function key."));
         Grabber free_key({"0x6b"});
         QCOMPARE(free_key.outcome(), QStringLiteral("grabbed"));
+    }
+
+    // Any key that is on but cannot be held is told at start, with the settings page's reason.
+    void a_key_that_cannot_be_held_at_start_is_told() {
+        root->write("data/settings.json",
+                    R"({"quick_ask_key_enabled": true, "quick_ask_key": "K"})");
+        window = open_window();
+        QTRY_COMPARE(status(), Status::unusable);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            balloon_texts(),
+            (QStringList{"Key Not Active",
+                         "Not active: K cannot be held from anywhere. Choose a key with Ctrl, "
+                         "Alt or Meta, or a function key."}),
+            10000);
     }
 };
 

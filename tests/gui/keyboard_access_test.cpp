@@ -128,6 +128,7 @@ private slots:
             page->server_panel->start_with_ovelle, page->server_panel->stop_on_exit,
             page->server_panel->start_command_field, page->theme_combo, page->start_at_login,
             page->quick_ask_key_panel->enabled_switch, page->quick_ask_key_panel->key_edit,
+            page->quick_ask_key_panel->selection_switch,
             page->spell_check_panel->spell_check_switch, page->spell_check_panel->languages,
             page->session_toggle, page->clear_browser_data_button, page->reset_data_button,
             page->check_updates_button,

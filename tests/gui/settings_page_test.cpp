@@ -27,6 +27,7 @@
 #include "app/storage/server_list.h"
 #include "app/storage/spell_check_setting.h"
 #include "app/web/spell_check.h"
+#include "app/window/primary_selection.h"
 #include "app/window/quick_ask_key.h"
 #include "app/window/settings/quick_ask_key_panel.h"
 #include "json/json.h"
@@ -527,6 +528,12 @@ private slots:
                         in_file(ovelle::QUICK_ASK_KEY_ON_KEY) +
                         QString::number(window->quick_ask_key()->enabled());
              }},
+            {"QuickAskSelectionSwitch",
+             [&] {
+                 return stored(ovelle::QUICK_ASK_SELECTION_KEY) +
+                        in_file(ovelle::QUICK_ASK_SELECTION_KEY) +
+                        QString::number(window->primary_selection()->enabled());
+             }},
             {"SpellCheckSwitch",
              [&] {
                  return stored(ovelle::SPELL_CHECK_KEY) + in_file(ovelle::SPELL_CHECK_KEY) +
@@ -593,8 +600,8 @@ private slots:
         QDir(root->at("data/settings.json")).removeRecursively();
         QFile::remove(root->at("data/settings.json"));
         QVERIFY(QDir().mkpath(root->at("data/settings.json/in-the-way")));
-        for (const char* name :
-             {"StartWebUiSwitch", "StopWebUiSwitch", "QuickAskKeySwitch", "SpellCheckSwitch"}) {
+        for (const char* name : {"StartWebUiSwitch", "StopWebUiSwitch", "QuickAskKeySwitch",
+                                 "QuickAskSelectionSwitch", "SpellCheckSwitch"}) {
             auto* box = page->findChild<QCheckBox*>(name);
             const bool was = box->isChecked();
             const size_t warned = boxes->seen().size();

@@ -152,8 +152,10 @@ TEST_F(Install, PerUserPrefixHoldsTheProgramLinksEntryIconsMetainfoAndManualPage
          {QStringLiteral("lib/ovelle/ovelle"), QStringLiteral("lib/ovelle/ovelle-update-check"),
           QStringLiteral("lib/ovelle/assets/css/default.qss"),
           QStringLiteral("lib/ovelle/assets/images/app_icon.png"),
-          // hunspell-en-us, converted at build time (scripts/packages-run.txt)
+          // hunspell-en-us, -de-de and -fr, converted at build time (scripts/packages-run.txt)
           QStringLiteral("lib/ovelle/qtwebengine_dictionaries/en-US.bdic"),
+          QStringLiteral("lib/ovelle/qtwebengine_dictionaries/de-DE.bdic"),
+          QStringLiteral("lib/ovelle/qtwebengine_dictionaries/fr-FR.bdic"),
           "share/metainfo/" + APP_ID + ".metainfo.xml", QStringLiteral("share/man/man1/ovelle.1"),
           QStringLiteral("share/man/man1/ovelle-update-check.1"),
           QStringLiteral("share/doc/ovelle/LICENSE")})

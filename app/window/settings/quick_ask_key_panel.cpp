@@ -57,6 +57,17 @@ QuickAskKeyPanel::QuickAskKeyPanel(QWidget* parent)
 
     status = settings_label(QString(), "SessionStatus", this, wrapped);
     column()->addWidget(status);
+
+    selection_switch =
+        new QCheckBox(tr("Start the question with the text selected in the last minute"), this);
+    selection_switch->setObjectName("QuickAskSelectionSwitch");
+    connect(selection_switch, &QCheckBox::toggled, this, &QuickAskKeyPanel::selection_toggled);
+    column()->addWidget(selection_switch);
+}
+
+void QuickAskKeyPanel::show_selection_setting(bool on) {
+    const QSignalBlocker quiet(selection_switch);
+    selection_switch->setChecked(on);
 }
 
 void QuickAskKeyPanel::show_setting(bool on, const QKeySequence& key) {

@@ -21,16 +21,19 @@ public:
 
     // Without signals.
     void show_setting(bool on, const QKeySequence& key);
+    void show_selection_setting(bool on);
     void show_state(const QString& text);
 
     QCheckBox* enabled_switch = nullptr;
     QKeySequenceEdit* key_edit = nullptr;
     QLabel* status = nullptr;
+    QCheckBox* selection_switch = nullptr;
 
 signals:
     // The switch changed, whatever changed it (a click, Space, a screen reader's Toggle).
     void enabled_toggled(bool on);
     void key_chosen(const QKeySequence& key);
+    void selection_toggled(bool on);
 
 private:
     void _key_edited();

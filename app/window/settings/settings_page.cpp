@@ -268,7 +268,8 @@ void SettingsPage::add_spell_check_panel(SpellCheckPanel* panel) {
     spell_check_panel = panel;
     panel->setParent(panels_->parentWidget());
     panels_->insertWidget(panels_->indexOf(quick_ask_key_panel) + 1, panel);
-    QWidget::setTabOrder(quick_ask_key_panel->key_edit, panel->spell_check_switch);
+    QWidget::setTabOrder(quick_ask_key_panel->key_edit, quick_ask_key_panel->selection_switch);
+    QWidget::setTabOrder(quick_ask_key_panel->selection_switch, panel->spell_check_switch);
     QWidget::setTabOrder(panel->spell_check_switch, panel->languages);
     QWidget::setTabOrder(panel->languages, session_toggle);
 }

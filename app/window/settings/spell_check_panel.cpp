@@ -14,22 +14,21 @@
 
 namespace ovelle {
 
-namespace {
-
-// "English (en-US)": the language in the user's words, and the dictionary's own name.
-QString language_label(const QString& dictionary) {
+QString dictionary_name(const QString& dictionary) {
     const QLocale locale(QString(dictionary).replace(QLatin1Char('-'), QLatin1Char('_')));
     if (locale.language() == QLocale::C) return dictionary;
-    return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(locale.language()), dictionary);
+    QString language = locale.nativeLanguageName();
+    if (language.isEmpty()) return dictionary;
+    language[0] = language[0].toUpper();  // "français" heads a line of the list
+    const QString territory = locale.nativeTerritoryName();
+    return territory.isEmpty() ? language : QStringLiteral("%1 (%2)").arg(language, territory);
 }
-
-}  // namespace
 
 SpellCheckPanel::SpellCheckPanel(SpellCheck& spell_check, QWidget* parent)
     : SettingsPanel(tr("Spell Check"),
                     tr("Misspelt words in what you type are underlined; right-click one "
-                       "for suggestions. The languages follow your system's unless you "
-                       "choose them here."),
+                       "for suggestions. The languages follow Ovelle's, with English, unless "
+                       "you choose them here."),
                     parent),
       spell_check_(spell_check) {
     QVBoxLayout* layout = column();
@@ -40,7 +39,7 @@ SpellCheckPanel::SpellCheckPanel(SpellCheck& spell_check, QWidget* parent)
     languages->setObjectName("SpellCheckLanguages");
     languages->setAccessibleName(tr("Spell check languages"));
     for (const QString& dictionary : spell_check_.installed()) {
-        auto* item = new QListWidgetItem(language_label(dictionary), languages);
+        auto* item = new QListWidgetItem(dictionary_name(dictionary), languages);
         item->setData(Qt::UserRole, dictionary);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     }
@@ -52,6 +51,8 @@ SpellCheckPanel::SpellCheckPanel(SpellCheck& spell_check, QWidget* parent)
     no_dictionaries = settings_label(tr("No spelling dictionaries are installed with Ovelle."),
                                      "SettingsHelp", this);
     layout->addWidget(no_dictionaries);
+    missing_dictionaries = settings_label(QString(), "SettingsHelp", this, wrapped);
+    layout->addWidget(missing_dictionaries);
     languages->setVisible(!spell_check_.installed().isEmpty());
     no_dictionaries->setVisible(spell_check_.installed().isEmpty());
 
@@ -72,6 +73,12 @@ void SpellCheckPanel::_show_state() {
                                                                                    : Qt::Unchecked);
     }
     languages->setEnabled(spell_check_.enabled());
+    QStringList missing;
+    for (const QString& dictionary : spell_check_.missing()) missing << dictionary_name(dictionary);
+    missing_dictionaries->setText(
+        tr("No dictionary is installed with Ovelle for: %1. Words in it are not checked.")
+            .arg(QLocale().createSeparatedList(missing)));
+    missing_dictionaries->setVisible(!missing.isEmpty());
 }
 
 void SpellCheckPanel::_switch_toggled(bool on) {

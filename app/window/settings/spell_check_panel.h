@@ -13,6 +13,9 @@ namespace ovelle {
 
 class SpellCheck;
 
+// A dictionary by its language's own name: "Deutsch (Deutschland)".
+QString dictionary_name(const QString& dictionary);
+
 class SpellCheckPanel : public SettingsPanel {
     Q_OBJECT
 
@@ -23,6 +26,8 @@ public:
     QCheckBox* spell_check_switch = nullptr;
     QListWidget* languages = nullptr;
     QLabel* no_dictionaries = nullptr;
+    // Names the languages wanted that have no dictionary here.
+    QLabel* missing_dictionaries = nullptr;
 
 private:
     // Shows what the settings hold, without signals.

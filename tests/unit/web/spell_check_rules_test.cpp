@@ -54,6 +54,67 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct FrameChoice {
+    const char* name;
+    QString interface;
+    QStringList ui_languages;
+    QStringList installed;
+    QStringList languages;
+    QStringList missing;
+};
+
+void PrintTo(const FrameChoice& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FrameDictionaries : public ::testing::TestWithParam<FrameChoice> {};
+
+TEST_P(FrameDictionaries, FollowTheInterfaceAndNameWhatIsMissing) {
+    const DefaultDictionaries chosen = default_spell_check_languages(
+        GetParam().interface, GetParam().ui_languages, GetParam().installed);
+    EXPECT_EQ(chosen.languages, GetParam().languages);
+    EXPECT_EQ(chosen.missing, GetParam().missing);
+}
+
+const QStringList SHIPPED = {"de-DE", "en-US", "fr-FR"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameDictionaries,
+    ::testing::Values(
+        FrameChoice{"German frame", "de", {"de-DE", "de"}, SHIPPED, {"de-DE", "en-US"}, {}},
+        FrameChoice{
+            "Austrian German takes Germany's", "de", {"de-AT"}, SHIPPED, {"de-DE", "en-US"}, {}},
+        FrameChoice{
+            "Austria's own when there is one", "de", {"de-AT"}, SOME, {"de-AT", "en-US"}, {}},
+        FrameChoice{"French frame, Canadian system",
+                    "fr",
+                    {"fr-CA", "en-CA"},
+                    SHIPPED,
+                    {"fr-FR", "en-US"},
+                    {}},
+        FrameChoice{"English frame over a French system", "en", {"fr-FR"}, SHIPPED, {"en-US"}, {}},
+        FrameChoice{"English frame, British system", "en", {"en-GB"}, SOME, {"en-GB"}, {}},
+        FrameChoice{"no catalogue means English", "", {"ja-JP"}, SHIPPED, {"en-US"}, {}},
+        FrameChoice{"German missing is named, not replaced",
+                    "de",
+                    {"de-CH"},
+                    {"en-US"},
+                    {"en-US"},
+                    {"de-CH"}},
+        FrameChoice{"a language alone names its home region",
+                    "fr",
+                    {"fr"},
+                    {"en-US"},
+                    {"en-US"},
+                    {"fr-FR"}},
+        FrameChoice{"nothing installed", "de", {"de-DE"}, {}, {}, {"de-DE", "en-US"}}),
+    [](const ::testing::TestParamInfo<FrameChoice>& row) {
+        std::string name = row.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
 TEST(InstalledDictionaries, AreTheFolderBdicFilesByName) {
     QTemporaryDir folder;
     for (const char* name : {"en-US.bdic", "de-DE.bdic", "notes.txt", "en_US.dic"}) {
