@@ -38,6 +38,25 @@ std::optional<Action> flag_action(const QString& argument) {
     return std::nullopt;
 }
 
+// A percent-encoded word of the channel: only the encoding's characters, at most `max_bytes`
+// once decoded, valid UTF-8 and not blank.
+std::optional<QString> decoded_text(const QByteArray& word, int max_bytes) {
+    for (const char c : word) {
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                             (c >= '0' && c <= '9') || c == '%' || c == '-' || c == '.' ||
+                             c == '_' || c == '~';
+        if (!allowed) return std::nullopt;
+    }
+    const QByteArray bytes = QByteArray::fromPercentEncoding(word);
+    if (bytes.size() > max_bytes) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError() || text.trimmed().isEmpty()) return std::nullopt;
+    return text;
+}
+
+std::optional<LaunchRequest> decode_action(const QList<QByteArray>& parts);
+
 CommandLine bad(QString problem) {
     CommandLine line;
     line.outcome = CommandLine::Outcome::bad_usage;
@@ -73,8 +92,24 @@ CommandLine parse_command_line(const QStringList& arguments) {
             if (text.trimmed().isEmpty()) return bad(QStringLiteral("--ask needs a text"));
             if (text.toUtf8().size() > MAX_QUESTION_BYTES)
                 return bad(QStringLiteral("the text of --ask is too long"));
-            result.request = {Action::ask, text};
+            result.request.action = Action::ask;
+            result.request.text = text;
             ++actions;
+        } else if (argument == QLatin1String("--server") ||
+                   argument.startsWith(QLatin1String("--server="))) {
+            QString server;
+            if (argument == QLatin1String("--server")) {
+                if (i + 1 >= arguments.size())
+                    return bad(QStringLiteral("--server needs a name or an address"));
+                server = arguments[++i];
+            } else {
+                server = argument.mid(9);
+            }
+            server = server.trimmed();
+            if (server.isEmpty()) return bad(QStringLiteral("--server needs a name or an address"));
+            if (server.toUtf8().size() > MAX_SERVER_BYTES)
+                return bad(QStringLiteral("the text of --server is too long"));
+            result.request.server = server;
         } else if (argument.startsWith(QLatin1String("--"))) {
             return bad(QStringLiteral("unknown option %1").arg(argument));
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
@@ -96,8 +131,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
 
 QString usage_line(const QString& problem) {
     return QStringLiteral(
-               "ovelle: %1; usage: ovelle [--new-chat | --ask TEXT | --temporary-chat "
-               "| --quick-ask | --hidden | --help | --version]\n")
+               "ovelle: %1; usage: ovelle [--server NAME-OR-ADDRESS] [--new-chat | --ask TEXT "
+               "| --temporary-chat | --quick-ask | --hidden | --help | --version]\n")
         .arg(problem);
 }
 
@@ -111,6 +146,8 @@ QString help_text() {
         "  --temporary-chat  show the window with a chat that is not saved\n"
         "  --quick-ask       open the small \"Ask Open WebUI\" window\n"
         "  --hidden          start in the tray, or with the window when there is no tray\n"
+        "  --server NAME     use the saved server of this name or address (with any of\n"
+        "                    the above, or alone)\n"
         "  --help            print this help and exit\n"
         "  --version         print the version and exit\n"
         "\n"
@@ -126,12 +163,30 @@ QByteArray encode_request(const LaunchRequest& request) {
     for (const auto& [word, action] : ACTIONS)
         if (action == request.action) line += word;
     if (request.action == Action::ask) line += ' ' + QUrl::toPercentEncoding(request.text);
+    if (!request.server.isEmpty()) line += " server " + QUrl::toPercentEncoding(request.server);
     return line + '\n';
 }
 
 std::optional<LaunchRequest> decode_request(const QByteArray& line) {
     if (line.size() > MAX_MESSAGE_BYTES || !line.endsWith('\n')) return std::nullopt;
-    const QList<QByteArray> parts = line.chopped(1).split(' ');
+    QList<QByteArray> parts = line.chopped(1).split(' ');
+    // A server to use first: the last two words, "server NAME".
+    QString server;
+    if (parts.size() >= 5 || (parts.size() == 4 && parts[2] != "ask")) {
+        if (parts[parts.size() - 2] != "server") return std::nullopt;
+        const std::optional<QString> name = decoded_text(parts.back(), MAX_SERVER_BYTES);
+        if (!name) return std::nullopt;
+        server = *name;
+        parts.resize(parts.size() - 2);
+    }
+    std::optional<LaunchRequest> request = decode_action(parts);
+    if (request) request->server = server;
+    return request;
+}
+
+namespace {
+
+std::optional<LaunchRequest> decode_action(const QList<QByteArray>& parts) {
     if (parts.size() < 3 || parts[0] != MAGIC || parts[1] != VERSION) return std::nullopt;
     std::optional<Action> action;
     for (const auto& [word, candidate] : ACTIONS)
@@ -142,18 +197,11 @@ std::optional<LaunchRequest> decode_request(const QByteArray& line) {
         return LaunchRequest{*action, {}};
     }
     if (parts.size() != 4) return std::nullopt;
-    for (const char c : parts[3]) {
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                             (c >= '0' && c <= '9') || c == '%' || c == '-' || c == '.' ||
-                             c == '_' || c == '~';
-        if (!allowed) return std::nullopt;
-    }
-    const QByteArray bytes = QByteArray::fromPercentEncoding(parts[3]);
-    if (bytes.size() > MAX_QUESTION_BYTES) return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError() || text.trimmed().isEmpty()) return std::nullopt;
-    return LaunchRequest{Action::ask, text};
+    const std::optional<QString> text = decoded_text(parts[3], MAX_QUESTION_BYTES);
+    if (!text) return std::nullopt;
+    return LaunchRequest{Action::ask, *text, {}};
 }
+
+}  // namespace
 
 }  // namespace ovelle

@@ -33,9 +33,12 @@ QString usage_line(const QString& problem);
 
 // The longest question the channel carries, in bytes of UTF-8, and the longest message.
 constexpr int MAX_QUESTION_BYTES = 16 * 1024;
-constexpr int MAX_MESSAGE_BYTES = 3 * MAX_QUESTION_BYTES + 64;
+// The longest --server text, in bytes of UTF-8: a server's name or address.
+constexpr int MAX_SERVER_BYTES = 1024;
+constexpr int MAX_MESSAGE_BYTES = 3 * MAX_QUESTION_BYTES + 3 * MAX_SERVER_BYTES + 64;
 
-// "ovelle 1 ACTION [TEXT]\n" with TEXT percent-encoded, so a message is one line of ASCII.
+// "ovelle 1 ACTION [TEXT] [server NAME]\n" with TEXT and NAME percent-encoded, so a message is
+// one line of ASCII.
 QByteArray encode_request(const LaunchRequest& request);
 // The request of one received line, or nothing for a line of another version, too long or
 // malformed in any way.

@@ -91,7 +91,7 @@ int run_ovelle(int argc, char** argv, const std::function<void(OvelleWindow&)>& 
         const RendererChoice renderer = apply_renderer_choice();
         std::fprintf(stderr, "%s\n", renderer.line.toLocal8Bit().constData());
 
-        auto window = std::make_unique<OvelleWindow>(&application);
+        auto window = std::make_unique<OvelleWindow>(&application, request.server);
         application.setWindowIcon(window->windowIcon());  // for dialogs; decoded once, shared
         QObject::connect(&instance, &SingleInstance::request_received, window.get(),
                          &OvelleWindow::carry_out);

@@ -3,6 +3,7 @@
 //   settings page opening with 1, 100 and 2,000 themes, against a plain directory walk
 //   the command-line update check, against curl
 //   a local Open WebUI started from the waiting page, click to page
+//   the memory of two saved servers, both shown, against one
 //   CPU and PSS while a page streams an answer: ovelle and the minimal window in both
 //   renderer modes, and Chromium's app mode
 // or, with OVELLE_BENCH_A11Y, what the page's accessibility costs. The usage and every switch:
@@ -16,6 +17,7 @@
 #include "harness.h"
 #include "local_start.h"
 #include "options.h"
+#include "servers.h"
 #include "settings_page.h"
 #include "start_up.h"
 #include "streaming.h"
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     testing_support::StandInWebUi webui;
     if (options.page_rows) webui.set_page_rows(std::atoi(options.page_rows->c_str()));
     if (options.accessibility) return accessibility_cost(options, base, webui);
+    if (options.servers_only) {
+        print_servers_rows(measure_servers_memory(options.rounds, options.root, base, webui));
+        return 0;
+    }
     if (options.local_start_only) {
         const LocalStartTimes local_start = time_local_start(options.rounds);
         print_table_head(options.rounds, 0);
@@ -49,12 +55,17 @@ int main(int argc, char** argv) {
     const LocalStartTimes local_start = options.start_only || options.settings_only
                                             ? LocalStartTimes{}
                                             : time_local_start(options.rounds);
+    const ServersMemory servers =
+        options.start_only || options.settings_only || !options.with_memory
+            ? ServersMemory{}
+            : measure_servers_memory(options.rounds, options.root, base, webui);
 
     print_table_head(options.rounds, update_check.checker.size());
     if (!options.settings_only) print_start_up_rows(start_up);
     print_settings_page_rows(settings_page);
     if (!options.start_only) print_update_check_row(update_check);
     print_local_start_rows(local_start);
+    print_servers_rows(servers);
     print_peer_and_floor(start_up, options);
     if (streaming.seconds > 0) print_streaming_rows(streaming);
     if (!options.settings_only) print_start_up_rounds(start_up);

@@ -13,6 +13,7 @@ BenchOptions read_options(int argc, char** argv) {
     options.start_only = set("OVELLE_BENCH_START_ONLY");
     options.settings_only = set("OVELLE_BENCH_SETTINGS_ONLY");
     options.local_start_only = set("OVELLE_BENCH_LOCAL_START_ONLY");
+    options.servers_only = set("OVELLE_BENCH_SERVERS_ONLY");
     if (const char* others = std::getenv("OVELLE_BENCH_BASELINE")) {
         std::stringstream list(others);
         for (std::string binary; std::getline(list, binary, ':');)

@@ -13,6 +13,7 @@ namespace bench {
 // OVELLE_BENCH_SETTINGS_ONLY: the settings page's and the update check's rows only.
 // OVELLE_BENCH_LOCAL_START_ONLY: the rows of a local Open WebUI started from the waiting page
 // only.
+// OVELLE_BENCH_SERVERS_ONLY: the memory of two saved servers against one only.
 // OVELLE_BENCH_BASELINE=<binary>[:<binary>...]: other builds of ovelle measured in the same
 // rounds, with their ratios paired by round.
 // OVELLE_BENCH_NO_MEMORY: skips the start-up memory figures and their two-second wait, for
@@ -41,6 +42,7 @@ struct BenchOptions {
     bool start_only = false;
     bool settings_only = false;
     bool local_start_only = false;
+    bool servers_only = false;
     std::vector<std::string> baselines;
     bool with_memory = true;
     bool feature_rows = true;

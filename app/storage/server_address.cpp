@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 
 #include "app/storage/paths.h"
+#include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
 
 namespace ovelle {
@@ -108,7 +109,11 @@ bool is_web_ui(const QUrl& url, const QUrl& web_ui) {
 }
 
 ServerAddress::ServerAddress(SettingsStore& store, QObject* parent)
-    : QObject(parent), store_(store), url_(server_address(store.mapping())) {
+    : ServerAddress(store, -1, parent) {}
+
+ServerAddress::ServerAddress(SettingsStore& store, int profile, QObject* parent)
+    : QObject(parent), store_(store), profile_(profile) {
+    _read(&url_, &name_);
     connect(&store, &SettingsStore::changed, this, &ServerAddress::_settings_changed);
 }
 
@@ -129,13 +134,38 @@ std::optional<QString> ServerAddress::choose(const QUrl& address) {
     return std::nullopt;
 }
 
-// Changes that do not come through choose(): Reset To Default's defaults.
+void ServerAddress::_read(QUrl* url, QString* name) {
+    const SettingsMapping& mapping = store_.mapping();
+    const ServerListState list = server_list(mapping);
+    several_ = list.servers.size() > 1;
+    if (profile_ < 0) {
+        *url = server_address(mapping);
+        *name = list.server_in_use().name;
+        return;
+    }
+    if (const SavedServer* server = list.by_profile(profile_)) {
+        *url = server->address;
+        *name = server->name;
+    }
+}
+
+// Changes that do not come through choose(): another server put in use, one renamed, Reset To
+// Default's defaults.
 void ServerAddress::_settings_changed(const QString& key) {
-    if (choosing_ || key != QLatin1String(WEBUI_URL_KEY)) return;
-    QUrl address = server_address(store_.mapping());
-    if (address == url_) return;
+    if (choosing_) return;
+    if (key != QLatin1String(WEBUI_URL_KEY) && key != QLatin1String(SERVERS_KEY) &&
+        key != QLatin1String(SERVER_IN_USE_KEY))
+        return;
+    QUrl address = url_;
+    QString name = name_;
+    const bool was_several = several_;
+    _read(&address, &name);
+    const bool moved = address != url_;
+    const bool renamed = name != name_ || several_ != was_several;
     url_ = std::move(address);
-    emit changed(url_);
+    name_ = std::move(name);
+    if (moved) emit changed(url_);
+    if (renamed) emit name_changed(name_);
 }
 
 }  // namespace ovelle

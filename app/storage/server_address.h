@@ -44,19 +44,30 @@ bool is_web_ui(const QUrl& url, const QUrl& web_ui);
 class SettingsStore;
 
 // The address of the web UI in force: what the store's webui_url names, or WEBUI_URL. It is
-// the one writer of webui_url. Everything that means "the web UI" asks here, and hears of a
-// change through `changed`.
+// the writer of webui_url for the server in use (ServerList writes it with the server it puts
+// in use). Everything that means "the web UI" asks here, and hears of a change through
+// `changed`. Made for one saved server, it follows that server instead, in use or not: its
+// views and their pages ask their own server's address.
 class ServerAddress : public QObject {
     Q_OBJECT
 
 public:
     explicit ServerAddress(SettingsStore& store, QObject* parent = nullptr);
+    // The saved server on `profile`; once it is removed, its last address and name stay.
+    ServerAddress(SettingsStore& store, int profile, QObject* parent = nullptr);
 
     const QUrl& url() const { return url_; }
+    // The server's name in the list.
+    const QString& name() const { return name_; }
+    // The saved server followed, or -1 for whichever is in use.
+    int profile() const { return profile_; }
+    // Two or more servers are saved: then what shows a server names it.
+    bool one_of_several() const { return several_; }
     // True for an address on the web UI's origin.
     bool is_web_ui(const QUrl& url) const { return ovelle::is_web_ui(url, url_); }
 
-    // Puts `address` in force: checked, stored (the default by removing the key) and saved,
+    // Puts `address` in force for the server in use (only the address made without a profile
+    // chooses): checked, stored (the default by removing the key) and saved,
     // then told through `changed`, also when it was in force already, so that the views load
     // it again. A refusal (not a server address, or the file not saved) gives the reason for
     // the user and leaves the file, the mapping and the address in force as they were.
@@ -65,12 +76,18 @@ public:
 signals:
     // The address in force, new or chosen again.
     void changed(const QUrl& address);
+    // The name changed, or whether it is one of several.
+    void name_changed(const QString& name);
 
 private:
     void _settings_changed(const QString& key);
+    void _read(QUrl* url, QString* name);
 
     SettingsStore& store_;
+    const int profile_ = -1;
     QUrl url_;
+    QString name_;
+    bool several_ = false;
     bool choosing_ = false;  // choose() tells the change itself
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
 
 namespace ovelle {
@@ -50,14 +51,18 @@ double stored_zoom_factor(const SettingsMapping& settings) {
     return factor;
 }
 
+// Each server keeps its own level; the one in use is the one whose views show.
 double ZoomLevel::factor() const {
-    return stored_zoom_factor(store_.mapping());
+    const SettingsMapping& mapping = store_.mapping();
+    return server_zoom_factor(mapping, server_list(mapping).server_in_use().profile);
 }
 
 std::optional<QString> ZoomLevel::set(double factor) {
     factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
     if (factor == this->factor()) return std::nullopt;
-    return store_.set(ZOOM_KEY, factor);
+    return store_.change([&](SettingsMapping& mapping) {
+        set_server_zoom_factor(mapping, server_list(mapping).server_in_use().profile, factor);
+    });
 }
 
 }  // namespace ovelle

@@ -27,8 +27,8 @@ double stored_zoom_factor(const SettingsMapping& settings);
 
 class SettingsStore;
 
-// The zoom level of every view: read from the store, and written only here. The views follow
-// the store's zoom_factor.
+// The zoom level of the server in use, which both its views show: read from the store, and
+// written only here (zoom_factor for the server of before, its entry for an added one).
 class ZoomLevel {
 public:
     explicit ZoomLevel(SettingsStore& store) : store_(store) {}

@@ -277,6 +277,10 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
         <source>You are on %1, outside Open WebUI.</source>
         <translation>Sie sind auf %1, außerhalb von Open WebUI.</translation>
     </message>
+    <message>
+        <source>You are on %1, outside %2 (Open WebUI).</source>
+        <translation>Sie sind auf %1, außerhalb von %2 (Open WebUI).</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::OvelleWindow</name>
@@ -331,6 +335,32 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>Exit Ovelle (Ctrl+Q)</source>
         <translation>Ovelle beenden (Strg+Q)</translation>
+    </message>
+    <message>
+        <source>No saved server is named %1 or has that address.</source>
+        <translation>Kein gespeicherter Server heißt %1 oder hat diese Adresse.</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Open WebUI server in use: %1 (%2)</source>
+        <translation>Verwendeter Open-WebUI-Server: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Server entfernen</translation>
+    </message>
+    <message>
+        <source>Remove %1 (%2) from the saved servers?
+
+Its sign-in, cookies, cache, site storage and the certificates you trusted for it are removed too:
+</source>
+        <translation>%1 (%2) aus den gespeicherten Servern entfernen?
+
+Seine Anmeldung, Cookies, Cache, Website-Speicher und die Zertifikate, denen Sie für ihn vertraut haben, werden ebenfalls entfernt:
+</translation>
     </message>
     <message>
         <source>Key Held by Another Program</source>
@@ -546,6 +576,116 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     </message>
 </context>
 <context>
+    <name>ovelle::ServerList</name>
+    <message>
+        <source>Give the server a name, for example Home or Work.</source>
+        <translation>Geben Sie dem Server einen Namen, zum Beispiel Zuhause oder Arbeit.</translation>
+    </message>
+    <message>
+        <source>The name is too long: at most %1 characters.</source>
+        <translation>Der Name ist zu lang: höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain control characters.</source>
+        <translation>Ein Name darf keine Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>A server named %1 is already saved.</source>
+        <translation>Ein Server namens %1 ist bereits gespeichert.</translation>
+    </message>
+    <message>
+        <source>This is not a valid address.</source>
+        <translation>Dies ist keine gültige Adresse.</translation>
+    </message>
+    <message>
+        <source>This address is already saved as %1.</source>
+        <translation>Diese Adresse ist bereits als %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>At most %1 servers can be saved.</source>
+        <translation>Es können höchstens %1 Server gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The server in use cannot be removed; choose another one first.</source>
+        <translation>Der verwendete Server kann nicht entfernt werden; wählen Sie zuerst einen anderen.</translation>
+    </message>
+    <message>
+        <source>No saved server has this name or address.</source>
+        <translation>Kein gespeicherter Server hat diesen Namen oder diese Adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerListPanel</name>
+    <message>
+        <source>Saved servers</source>
+        <translation>Gespeicherte Server</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>Verwenden</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Server name</source>
+        <translation>Servername</translation>
+    </message>
+    <message>
+        <source>Name, for example: Work</source>
+        <translation>Name, zum Beispiel: Arbeit</translation>
+    </message>
+    <message>
+        <source>Address of the server to add</source>
+        <translation>Adresse des hinzuzufügenden Servers</translation>
+    </message>
+    <message>
+        <source>For example: %1</source>
+        <translation>Zum Beispiel: %1</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 (in use)</source>
+        <translation>%1 (verwendet)</translation>
+    </message>
+    <message>
+        <source>Asking %1…</source>
+        <translation>%1 wird gefragt…</translation>
+    </message>
+    <message>
+        <source>Warning: a server answers at %1, but it is not Open WebUI. Add again to save it anyway.</source>
+        <translation>Warnung: Unter %1 antwortet ein Server, aber es ist nicht Open WebUI. Erneut hinzufügen, um ihn trotzdem zu speichern.</translation>
+    </message>
+    <message>
+        <source>%1 is saved. Use it to switch to it.</source>
+        <translation>%1 ist gespeichert. „Verwenden“ wechselt zu ihm.</translation>
+    </message>
+    <message>
+        <source>Nothing answers there yet.</source>
+        <translation>Dort antwortet noch nichts.</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Saved servers: each keeps its own sign-in, browser data and zoom. Use one to switch to it; with two or more, the nav bar and the tray menu switch too. The address below is the one of the server in use.</source>
+        <translation>Gespeicherte Server: Jeder behält seine eigene Anmeldung, Browserdaten und Zoomstufe. „Verwenden“ wechselt zu ihm; ab zwei Servern wechseln auch die Navigationsleiste und das Tray-Menü. Die Adresse darunter ist die des verwendeten Servers.</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::ServerPanel</name>
     <message>
         <source>Server</source>
@@ -630,6 +770,13 @@ Ovelle arbeitet mit einer privaten Browsersitzung weiter; nach dem Beenden bleib
     <message>
         <source>The list of trusted certificates could not be saved: %1</source>
         <translation>Die Liste der vertrauenswürdigen Zertifikate konnte nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerSwitcher</name>
+    <message>
+        <source>Servers</source>
+        <translation>Server</translation>
     </message>
 </context>
 <context>
@@ -807,6 +954,30 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     <message>
         <source>Ovelle&apos;s data directory has been reset to its default state.</source>
         <translation>Der Datenordner von Ovelle wurde auf den Standardzustand zurückgesetzt.</translation>
+    </message>
+    <message>
+        <source>Clear the saved browser profiles of all %1 servers (%2)?
+
+This will remove every server&apos;s cookies, saved login/session information, cache, local site storage, and all other data inside:
+</source>
+        <translation>Die gespeicherten Browserprofile aller %1 Server (%2) löschen?
+
+Dies entfernt bei jedem Server Cookies, gespeicherte Anmelde- und Sitzungsdaten, Cache, lokalen Website-Speicher und alle anderen Daten in:
+</translation>
+    </message>
+    <message>
+        <source>The browser profiles of every saved server have been reset.</source>
+        <translation>Die Browserprofile aller gespeicherten Server wurden zurückgesetzt.</translation>
+    </message>
+    <message>
+        <source>Reset all Ovelle local data to default?
+
+This will clear the entire data directory, including application settings, theme selection, all %1 saved servers (%2) with every server&apos;s browser cookies, sessions, cache and site storage, and any other saved data:
+</source>
+        <translation>Alle lokalen Daten von Ovelle auf den Standard zurücksetzen?
+
+Dies leert das gesamte Datenverzeichnis, einschließlich der Anwendungseinstellungen, der Themenauswahl, aller %1 gespeicherten Server (%2) mit den Browser-Cookies, Sitzungen, dem Cache und Website-Speicher jedes Servers sowie aller anderen gespeicherten Daten:
+</translation>
     </message>
 </context>
 <context>
@@ -1198,6 +1369,10 @@ Dabei wird der gesamte Datenordner geleert, mit Einstellungen, Designauswahl, Br
     <message>
         <source>You can change the address in Settings → Server.</source>
         <translation>Die Adresse können Sie unter Einstellungen → Server ändern.</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 (Open WebUI)</source>
+        <translation>Warten auf %1 (Open WebUI)</translation>
     </message>
 </context>
 <context>

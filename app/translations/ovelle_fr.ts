@@ -277,6 +277,10 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
         <source>You are on %1, outside Open WebUI.</source>
         <translation>Vous êtes sur %1, en dehors d’Open WebUI.</translation>
     </message>
+    <message>
+        <source>You are on %1, outside %2 (Open WebUI).</source>
+        <translation>Vous êtes sur %1, en dehors de %2 (Open WebUI).</translation>
+    </message>
 </context>
 <context>
     <name>ovelle::OvelleWindow</name>
@@ -331,6 +335,32 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>Exit Ovelle (Ctrl+Q)</source>
         <translation>Quitter Ovelle (Ctrl+Q)</translation>
+    </message>
+    <message>
+        <source>No saved server is named %1 or has that address.</source>
+        <translation>Aucun serveur enregistré ne s&apos;appelle %1 ou n&apos;a cette adresse.</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Serveurs</translation>
+    </message>
+    <message>
+        <source>Open WebUI server in use: %1 (%2)</source>
+        <translation>Serveur Open WebUI utilisé : %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Supprimer le serveur</translation>
+    </message>
+    <message>
+        <source>Remove %1 (%2) from the saved servers?
+
+Its sign-in, cookies, cache, site storage and the certificates you trusted for it are removed too:
+</source>
+        <translation>Supprimer %1 (%2) des serveurs enregistrés ?
+
+Sa connexion, ses cookies, son cache, le stockage du site et les certificats auxquels vous lui avez fait confiance sont aussi supprimés :
+</translation>
     </message>
     <message>
         <source>Key Held by Another Program</source>
@@ -546,6 +576,116 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     </message>
 </context>
 <context>
+    <name>ovelle::ServerList</name>
+    <message>
+        <source>Give the server a name, for example Home or Work.</source>
+        <translation>Donnez un nom au serveur, par exemple Maison ou Travail.</translation>
+    </message>
+    <message>
+        <source>The name is too long: at most %1 characters.</source>
+        <translation>Le nom est trop long : %1 caractères au plus.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain control characters.</source>
+        <translation>Un nom ne peut pas contenir de caractères de contrôle.</translation>
+    </message>
+    <message>
+        <source>A server named %1 is already saved.</source>
+        <translation>Un serveur nommé %1 est déjà enregistré.</translation>
+    </message>
+    <message>
+        <source>This is not a valid address.</source>
+        <translation>Ce n&apos;est pas une adresse valide.</translation>
+    </message>
+    <message>
+        <source>This address is already saved as %1.</source>
+        <translation>Cette adresse est déjà enregistrée sous %1.</translation>
+    </message>
+    <message>
+        <source>At most %1 servers can be saved.</source>
+        <translation>Au plus %1 serveurs peuvent être enregistrés.</translation>
+    </message>
+    <message>
+        <source>The server in use cannot be removed; choose another one first.</source>
+        <translation>Le serveur utilisé ne peut pas être supprimé ; choisissez-en d&apos;abord un autre.</translation>
+    </message>
+    <message>
+        <source>No saved server has this name or address.</source>
+        <translation>Aucun serveur enregistré n&apos;a ce nom ou cette adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerListPanel</name>
+    <message>
+        <source>Saved servers</source>
+        <translation>Serveurs enregistrés</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>Utiliser</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Server name</source>
+        <translation>Nom du serveur</translation>
+    </message>
+    <message>
+        <source>Name, for example: Work</source>
+        <translation>Nom, par exemple : Travail</translation>
+    </message>
+    <message>
+        <source>Address of the server to add</source>
+        <translation>Adresse du serveur à ajouter</translation>
+    </message>
+    <message>
+        <source>For example: %1</source>
+        <translation>Par exemple : %1</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 (in use)</source>
+        <translation>%1 (utilisé)</translation>
+    </message>
+    <message>
+        <source>Asking %1…</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Warning: a server answers at %1, but it is not Open WebUI. Add again to save it anyway.</source>
+        <translation>Attention : un serveur répond à %1, mais ce n&apos;est pas Open WebUI. Ajoutez à nouveau pour l&apos;enregistrer quand même.</translation>
+    </message>
+    <message>
+        <source>%1 is saved. Use it to switch to it.</source>
+        <translation>%1 est enregistré. « Utiliser » y passe.</translation>
+    </message>
+    <message>
+        <source>Nothing answers there yet.</source>
+        <translation>Rien ne répond encore à cette adresse.</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Erreur : %1</translation>
+    </message>
+    <message>
+        <source>Saved servers: each keeps its own sign-in, browser data and zoom. Use one to switch to it; with two or more, the nav bar and the tray menu switch too. The address below is the one of the server in use.</source>
+        <translation>Serveurs enregistrés : chacun garde sa propre connexion, ses données de navigation et son zoom. « Utiliser » y passe ; à partir de deux serveurs, la barre de navigation et le menu de la zone de notification permettent aussi de changer. L&apos;adresse ci-dessous est celle du serveur utilisé.</translation>
+    </message>
+</context>
+<context>
     <name>ovelle::ServerPanel</name>
     <message>
         <source>Server</source>
@@ -630,6 +770,13 @@ Ovelle continue avec une session de navigation privée&#xa0;; rien n’en est co
     <message>
         <source>The list of trusted certificates could not be saved: %1</source>
         <translation>La liste des certificats approuvés n’a pas pu être enregistrée : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ovelle::ServerSwitcher</name>
+    <message>
+        <source>Servers</source>
+        <translation>Serveurs</translation>
     </message>
 </context>
 <context>
@@ -807,6 +954,30 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     <message>
         <source>Ovelle&apos;s data directory has been reset to its default state.</source>
         <translation>Le dossier de données d’Ovelle a été remis dans son état par défaut.</translation>
+    </message>
+    <message>
+        <source>Clear the saved browser profiles of all %1 servers (%2)?
+
+This will remove every server&apos;s cookies, saved login/session information, cache, local site storage, and all other data inside:
+</source>
+        <translation>Effacer les profils de navigation enregistrés des %1 serveurs (%2) ?
+
+Cela supprime pour chaque serveur les cookies, les informations de connexion et de session, le cache, le stockage local des sites et toutes les autres données dans :
+</translation>
+    </message>
+    <message>
+        <source>The browser profiles of every saved server have been reset.</source>
+        <translation>Les profils de navigation de tous les serveurs enregistrés ont été réinitialisés.</translation>
+    </message>
+    <message>
+        <source>Reset all Ovelle local data to default?
+
+This will clear the entire data directory, including application settings, theme selection, all %1 saved servers (%2) with every server&apos;s browser cookies, sessions, cache and site storage, and any other saved data:
+</source>
+        <translation>Réinitialiser toutes les données locales d&apos;Ovelle ?
+
+Cela vide tout le dossier de données, y compris les réglages de l&apos;application, le choix du thème, les %1 serveurs enregistrés (%2) avec les cookies, sessions, cache et stockage des sites de chaque serveur, et toutes les autres données enregistrées :
+</translation>
     </message>
 </context>
 <context>
@@ -1198,6 +1369,10 @@ Cela videra tout le dossier de données, y compris les paramètres de l’applic
     <message>
         <source>You can change the address in Settings → Server.</source>
         <translation>Vous pouvez changer l’adresse dans Paramètres → Serveur.</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 (Open WebUI)</source>
+        <translation>En attente de %1 (Open WebUI)</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+
 #include "app/storage/paths.h"
+#include "app/storage/server_address.h"
+#include "app/storage/server_list.h"
 #include "app/web/downloads.h"
 #include "app/web/fresh_documents.h"
 #include "app/web/notifications.h"
@@ -34,11 +38,13 @@ void configure_web_profile(QWebEngineProfile* profile, QWidget* window, TrayNoti
                 notification->close();
         });
 
-    // The remembered allows live in data/web_profile, so that Clear and Reset forget them.
-    const QString remembered =
-        profile->isOffTheRecord()
-            ? QString()
-            : QDir(paths().WEB_PROFILE_DIR).filePath(QStringLiteral("remembered_permissions"));
+    // The remembered allows live in the server's profile folder (data/web_profile for the
+    // server of before), so that Clear and Reset forget them, and each server's broker has a
+    // file of its own to write.
+    const QString remembered = profile->isOffTheRecord()
+                                   ? QString()
+                                   : QDir(server_profile_dir(std::max(address.profile(), 0)))
+                                         .filePath(QStringLiteral("remembered_permissions"));
     new PermissionBroker(profile, window, remembered, address);
 }
 

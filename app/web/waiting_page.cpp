@@ -157,7 +157,8 @@ QString page_html(const QString& heading, const QString& main, const char* state
 }
 
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer,
-                          const std::optional<PageColours>& colours, const QString& local_section) {
+                          const std::optional<PageColours>& colours, const QString& local_section,
+                          const QString& server_name) {
     QString offered;
     if (offer) {
         // The name and version come from the network: text only.
@@ -185,8 +186,13 @@ QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& 
                  offered, local_section,
                  text(QCoreApplication::translate(
                      "ovelle::WaitingPage", "You can change the address in Settings → Server.")));
-    return page_html(QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI"),
-                     main, "waiting", colours, offer.has_value());
+    // The heading is escaped as a whole, the server's name (the user's text) with it.
+    const QString heading =
+        server_name.isEmpty()
+            ? QCoreApplication::translate("ovelle::WaitingPage", "Waiting for Open WebUI")
+            : QCoreApplication::translate("ovelle::WaitingPage", "Waiting for %1 (Open WebUI)")
+                  .arg(server_name);
+    return page_html(heading, main, "waiting", colours, offer.has_value());
 }
 
 QString local_server_html(const LocalServer& server, const QUrl& address, PageWriter& writer) {
@@ -567,7 +573,8 @@ void ServerWaiter::show_waiting_page() {
         html = ready_page_html(address_.url(), colours);
     } else {
         html = waiting_page_html(address_.url(), offer_, colours,
-                                 local ? local_server_html(*local_, target_, writer) : QString());
+                                 local ? local_server_html(*local_, target_, writer) : QString(),
+                                 address_.one_of_several() ? address_.name() : QString());
     }
     commands_ = writer.commands;
     if (local && !local_->can_start() && state == State::idle) {

@@ -55,10 +55,11 @@ QString page_html(const QString& heading, const QString& main, const char* state
 
 // The page while nothing answers: it names the server's `address` and, when another local
 // address answers as Open WebUI, offers that one, which then leads; `local_section` is the part
-// about a local Open WebUI (below). Its only script is the Retry Now button's.
+// about a local Open WebUI (below). Its only script is the Retry Now button's. With
+// `server_name` (one of several saved servers) its heading names the server it waits for.
 QString waiting_page_html(const QUrl& address, const std::optional<WebUiOffer>& offer = {},
                           const std::optional<PageColours>& colours = {},
-                          const QString& local_section = {});
+                          const QString& local_section = {}, const QString& server_name = {});
 
 class LocalServer;
 

@@ -1,11 +1,13 @@
-// The two browsing contexts: the persistent and the off-the-record profile with their views in
-// one stack, the switch between them, Clear Browser Data and Reset To Default.
+// The two browsing contexts of each saved server: the persistent and the off-the-record profile
+// with their views in one stack, the switch between them and between servers, Clear Browser
+// Data and Reset To Default.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <map>
 #include <optional>
 
 class QStackedWidget;
@@ -26,11 +28,12 @@ class BrowserSessions : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the persistent profile, and the off-the-record one when its view is shown first,
-    // with their views in a stack added to `browser_page`'s layout. The session setting and
-    // the zoom level are read from `store`, whose zoom changes the views follow, and Reset puts
-    // the defaults there. The view shown follows `address`. `window` is where permission
-    // questions are asked.
+    // Makes the persistent profile of the server in use, and its off-the-record one when its
+    // view is shown first, with their views in a stack added to `browser_page`'s layout. The
+    // session setting, the servers and their zoom levels are read from `store`, whose changes
+    // the views follow (another server in use shows that server's views), and Reset puts the
+    // defaults there. Each server's views follow that server's address. `window` is where
+    // permission questions are asked.
     // Every view's waiting page offers `local_server` (nothing: no offer), which must outlive
     // the views.
     BrowserSessions(SettingsStore& store, const ServerAddress& address, QWidget* window,
@@ -38,6 +41,17 @@ public:
                     LocalServer* local_server = nullptr);
     // Pages, then views, then profiles; Qt's parent chain would destroy the profiles first.
     ~BrowserSessions() override;
+
+    // The profile number of the server whose views are shown (see SavedServer).
+    int server_profile() const { return profile_; }
+    // The address of the server whose views are shown.
+    const ServerAddress& shown_server() const { return *server_address_; }
+    // How many servers have views now: the one shown and those shown before in this run,
+    // which are kept so that switching back shows them as they were.
+    int servers_with_views() const { return static_cast<int>(parked_.size()) + 1; }
+
+    // A removed server's views and profiles go, and so does its profile folder.
+    void forget_server(int profile);
 
     // Why the persistent profile could not be made at start-up, or nothing.
     const std::optional<QString>& startup_problem() const { return startup_problem_; }
@@ -69,8 +83,10 @@ public:
     void stop();
 
     // Replaces the persistent profile, page and view with new ones over an emptied
-    // data/web_profile, loading `address` there. The window always ends with a working
-    // persistent profile; a failure gives what could not be cleared and why.
+    // data/web_profile, loading `address` there; every other server's profile folder is
+    // emptied too, and their views and profiles go (they are made again when next shown). The
+    // window always ends with a working persistent profile; a failure gives what could not be
+    // cleared and why.
     [[nodiscard]] std::optional<QString> clear_persistent_data(const QUrl& address);
 
     struct ResetOutcome {
@@ -88,6 +104,23 @@ signals:
     void server_address_chosen(const QUrl& address);
 
 private:
+    // A server's views and profiles while another server's are shown.
+    struct Parked {
+        ServerAddress* address = nullptr;
+        QWebEngineProfile* persistent_profile = nullptr;
+        QWebEngineProfile* private_profile = nullptr;
+        BrowserView* persistent_browser = nullptr;
+        BrowserView* private_browser = nullptr;
+    };
+    void _server_in_use_changed();
+    // Parks the views shown and shows those of the server on `profile`, made when needed.
+    void _switch_to(int profile);
+    ServerAddress* _address_for(int profile);
+    // Deletes a parked server's pages, views and profiles, in that order, at once.
+    void _destroy(Parked& parked);
+    void _destroy_parked();
+    // After Reset's defaults: the server in use is the one whose views show.
+    void _show_server_in_use_after_reset();
     // With `directory_error`, a failure to create the profile's directories gives no profile
     // and the reason; without it the profile is made over whatever directory there is.
     QWebEngineProfile* _create_persistent_profile(std::optional<QString>* directory_error);
@@ -107,7 +140,10 @@ private:
     void _address_changed(const QUrl& address);
 
     SettingsStore& store_;
-    const ServerAddress& address_;
+    const ServerAddress& address_;  // the server in use
+    int profile_ = 0;
+    ServerAddress* server_address_ = nullptr;  // the server whose views are shown
+    std::map<int, Parked> parked_;
     QWidget* window_;
     TrayNotices* notices_;
     SpellCheck* spell_check_;

@@ -16,6 +16,19 @@ LaunchActions::LaunchActions(OvelleWindow& window, const ServerAddress& address)
 LaunchActions::~LaunchActions() = default;
 
 void LaunchActions::carry_out(const LaunchRequest& request) {
+    if (!request.server.isEmpty()) {
+        if (window_._force_exit) return;
+        if (held_) {  // Clear or Reset is replacing the views the switch would show
+            held_requests_.push_back(request);
+            return;
+        }
+        // A chat on another server than the one asked for would go where it was not meant to.
+        if (!window_.use_server(request.server)) {
+            window_.restore_from_tray();  // where the reason is
+            return;
+        }
+        if (request.action == LaunchRequest::Action::show) window_.open_webui();
+    }
     if (!request.opens_chat()) {
         if (request.action == LaunchRequest::Action::quick_ask)
             show_quick_ask();

@@ -11,6 +11,8 @@ struct LaunchRequest {
     enum class Action { show, new_chat, ask, temporary_chat, quick_ask, hidden };
     Action action = Action::show;
     QString text;  // the question, for `ask` only
+    // A saved server's name or address to put in use first (--server), or empty.
+    QString server = {};
 
     // A new chat, a question or a chat that is not saved: the view shown loads a chat.
     bool opens_chat() const {
@@ -19,7 +21,7 @@ struct LaunchRequest {
     }
 
     bool operator==(const LaunchRequest& other) const {
-        return action == other.action && text == other.text;
+        return action == other.action && text == other.text && server == other.server;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QWebEngineView>
 
+#include "app/storage/server_address.h"
 #include "app/web/web_ui.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/keyboard_reach.h"
@@ -60,6 +61,8 @@ OffSiteBar::OffSiteBar(BrowserSessions* sessions, const ServerAddress& address,
     });
     connect(sessions_->browser_stack(), &QStackedWidget::currentChanged, this,
             &OffSiteBar::_follow_current_view);
+    connect(&address_, &ServerAddress::changed, this, &OffSiteBar::_update);
+    connect(&address_, &ServerAddress::name_changed, this, &OffSiteBar::_update);
     _follow_current_view();
 }
 
@@ -77,7 +80,11 @@ void OffSiteBar::_update() {
         hide();
         return;
     }
-    text->setText(tr("You are on %1, outside Open WebUI.").arg(off_site_name(url)));
+    // With several servers saved, the bar says which one Back leads to.
+    text->setText(
+        address_.one_of_several()
+            ? tr("You are on %1, outside %2 (Open WebUI).").arg(off_site_name(url), address_.name())
+            : tr("You are on %1, outside Open WebUI.").arg(off_site_name(url)));
     show();
 }
 

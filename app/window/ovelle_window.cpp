@@ -30,8 +30,10 @@
 #include "app/window/page_focus.h"
 #include "app/window/primary_selection.h"
 #include "app/window/quick_ask_key.h"
+#include "app/window/server_switcher.h"
 #include "app/window/session_actions.h"
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "app/window/settings/server_list_panel.h"
 #include "app/window/settings/settings_page.h"
 #include "app/window/settings/spell_check_panel.h"
 #include "app/window/settings_messages.h"
@@ -51,12 +53,13 @@ void OvelleWindow::set_finish_delay(std::chrono::milliseconds delay) {
     finish_delay_ = delay;
 }
 
-OvelleWindow::OvelleWindow(QApplication* application)
+OvelleWindow::OvelleWindow(QApplication* application, const QString& start_server)
     : QMainWindow(nullptr),
       pictures_loading_(std::async(std::launch::async, load_window_pictures)),
       store_(load_settings()),
       trusted_certificates_(paths().TRUSTED_CERTIFICATES_FILE),
       address_(store_),
+      servers_(store_),
       themes_(application, store_),
       zoom_(store_),
       local_server_setup_(store_),
@@ -66,6 +69,15 @@ OvelleWindow::OvelleWindow(QApplication* application)
       current_theme(themes_.current()),
       start_at_login_(QCoreApplication::applicationFilePath()) {
     app = application;
+    if (!start_server.isEmpty()) {
+        // Before the first view is made, so that only the server asked for is reached.
+        const SavedServer* server = servers_.state().find(start_server);
+        std::optional<QString> problem =
+            server ? servers_.choose(server->profile)
+                   : tr("No saved server is named %1 or has that address.").arg(start_server);
+        if (problem)
+            QTimer::singleShot(0, this, [this, text = *problem] { _warn(tr("Servers"), text); });
+    }
     available_update.reset();
     _force_exit = false;
     setWindowTitle(APP_NAME);
@@ -181,6 +193,12 @@ SettingsPage* OvelleWindow::_ensure_settings_page() {
             });
     _show_quick_ask_key_state();
     settings_page->add_spell_check_panel(new SpellCheckPanel(*sessions_->spell_check()));
+    auto* server_list_panel = new ServerListPanel(servers_);
+    settings_page->add_server_list_panel(server_list_panel);
+    connect(server_list_panel, &ServerListPanel::add_chosen, this, &OvelleWindow::add_server);
+    connect(server_list_panel, &ServerListPanel::use_chosen, this, &OvelleWindow::choose_server);
+    connect(server_list_panel, &ServerListPanel::rename_chosen, this, &OvelleWindow::rename_server);
+    connect(server_list_panel, &ServerListPanel::remove_chosen, this, &OvelleWindow::remove_server);
     themes_.set_selector(settings_page);
     _update_session_controls();
     pages->addWidget(settings_page);
@@ -210,6 +228,7 @@ void OvelleWindow::_build_ui() {
     brand_icon->setAlignment(Qt::AlignCenter);
     auto* title = new QLabel(QStringLiteral("OVELLE"), nav_bar);
     title->setObjectName("AppTitle");
+    app_title = title;
     auto* subtitle = new QLabel(tr("Virtual Assistant %1").arg(APP_VERSION), nav_bar);
     subtitle->setObjectName("AppSubtitle");
     nav_layout->addWidget(brand_icon);
@@ -228,6 +247,13 @@ void OvelleWindow::_build_ui() {
     refresh_button = nav_button(tr("Reload"), "RefreshButton", &OvelleWindow::refresh_page);
     settings_button = nav_button(tr("Settings"), "SettingsButton", &OvelleWindow::open_settings);
     exit_button = nav_button(tr("Exit"), "ExitButton", &OvelleWindow::exit_application);
+    server_switcher_ = new ServerSwitcher(servers_, nav_bar, nav_layout, refresh_button, this);
+    connect(server_switcher_, &ServerSwitcher::chosen, this, [this](int profile) {
+        if (choose_server(profile)) open_webui();
+    });
+    connect(&address_, &ServerAddress::changed, this, &OvelleWindow::_show_server_in_use);
+    connect(&address_, &ServerAddress::name_changed, this, &OvelleWindow::_show_server_in_use);
+    _show_server_in_use();
 
     pages = new QStackedWidget(central);
     pages->setObjectName("PageStack");
@@ -293,8 +319,9 @@ void OvelleWindow::_setup_system_tray() {
     menu->addAction(new_chat_action);
     menu->addAction(ask_action);
     menu->addAction(open_action);
-    menu->addSeparator();
+    QAction* separator = menu->addSeparator();
     menu->addAction(exit_action);
+    server_switcher_->set_tray_menu(menu, separator);
     tray_icon->setContextMenu(menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &OvelleWindow::_tray_activated);
     tray_icon->show();
@@ -413,6 +440,7 @@ void OvelleWindow::_data_action_running(bool running) {
     if (running) focus_during_action_.hold(this);
     for (QPushButton* button : {refresh_button, settings_button, exit_button})
         button->setEnabled(!running);
+    if (QPushButton* servers = server_switcher_->button()) servers->setEnabled(!running);
     if (settings_page) settings_page->set_actions_enabled(!running);
     if (running)
         focus_during_action_.note_moved();
@@ -445,6 +473,86 @@ void OvelleWindow::apply_selected_theme() {
     if (!settings_page) return;
     if (const auto problem = themes_.choose(settings_page->chosen_theme()))
         warn_settings_not_saved(this, *problem);
+}
+
+void OvelleWindow::_show_server_in_use() {
+    app_title->setToolTip(
+        tr("Open WebUI server in use: %1 (%2)").arg(address_.name(), address_.url().toString()));
+}
+
+bool OvelleWindow::choose_server(int profile) {
+    if (profile == servers_.in_use().profile) return true;
+    if (session_actions_ && session_actions_->running()) return false;
+    if (const auto problem = servers_.choose(profile)) {
+        warn_settings_not_saved(this, *problem);
+        return false;
+    }
+    return true;
+}
+
+bool OvelleWindow::use_server(const QString& name_or_address) {
+    const SavedServer* server = servers_.state().find(name_or_address);
+    if (!server) {
+        _warn(tr("Servers"),
+              tr("No saved server is named %1 or has that address.").arg(name_or_address));
+        return false;
+    }
+    return choose_server(server->profile);
+}
+
+void OvelleWindow::add_server(const QString& name, const QUrl& address) {
+    if (auto refused = new_server_problem(servers_.state(), name, address)) {
+        if (settings_page) settings_page->server_list_panel->show_message(*refused, true);
+        return;
+    }
+    if (const auto problem = servers_.add(name, address)) warn_settings_not_saved(this, *problem);
+}
+
+void OvelleWindow::rename_server(int profile, const QString& name) {
+    if (auto refused = server_name_problem(servers_.state(), name, profile)) {
+        if (settings_page) settings_page->server_list_panel->show_message(*refused, true);
+        return;
+    }
+    if (const auto problem = servers_.rename(profile, name))
+        warn_settings_not_saved(this, *problem);
+}
+
+void OvelleWindow::remove_server(int profile) {
+    const SavedServer* server = servers_.state().by_profile(profile);
+    if (!server || profile == servers_.in_use().profile) return;
+    if (!session_actions_->confirm_destructive_action(
+            tr("Remove Server"),
+            tr("Remove %1 (%2) from the saved servers?\n\nIts sign-in, cookies, cache, site "
+               "storage and the certificates you trusted for it are removed too:\n")
+                    .arg(server->name, server->address.toString()) +
+                server_profile_dir(profile),
+            tr("Remove Server")))
+        return;
+    const QUrl address = server->address;
+    if (const auto problem = servers_.remove(profile)) {
+        warn_settings_not_saved(this, *problem);
+        return;
+    }
+    sessions_->forget_server(profile);
+    _forget_trusted_certificates(address);
+}
+
+void OvelleWindow::_forget_trusted_certificates(const QUrl& address) {
+    // A certificate is trusted for one host and port, which is one server's; it stays while
+    // another saved server has that host and port.
+    const int port = address.port(default_port(address));
+    for (const SavedServer& other : servers_.servers())
+        if (other.address.host().toLower() == address.host().toLower() &&
+            other.address.port(default_port(other.address)) == port)
+            return;
+    TrustedCertificates* trusted = TrustedCertificates::in_force();
+    if (!trusted) return;
+    for (const TrustedCertificate& certificate :
+         trusted->for_server(address.host().toLower(), port))
+        if (const auto problem = trusted->remove(certificate)) {
+            _warn(tr("Remove Server"), *problem);
+            return;
+        }
 }
 
 void OvelleWindow::carry_out(const LaunchRequest& request) {

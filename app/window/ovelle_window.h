@@ -16,6 +16,7 @@
 #include "app/server/local_server.h"
 #include "app/storage/local_server_setup.h"
 #include "app/storage/server_address.h"
+#include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
 #include "app/storage/trusted_certificates.h"
 #include "app/storage/zoom_setting.h"
@@ -43,6 +44,7 @@ class LaunchActions;
 class OffSiteBar;
 class PrimarySelection;
 class QuickAskKey;
+class ServerSwitcher;
 class SessionActions;
 class SettingsPage;
 class TrayNotices;
@@ -62,6 +64,7 @@ class OvelleWindow : public QMainWindow {
     // The certificates the user trusted, which every exchange and page follows.
     TrustedCertificates trusted_certificates_;
     ServerAddress address_;
+    ServerList servers_;
     ThemeSwitcher themes_;
     ZoomLevel zoom_;
     LocalServerSetup local_server_setup_;
@@ -69,7 +72,8 @@ class OvelleWindow : public QMainWindow {
     LocalServer local_server_;
 
 public:
-    explicit OvelleWindow(QApplication* app);
+    // `start_server` (a saved server's name or address) is put in use before the first page.
+    explicit OvelleWindow(QApplication* app, const QString& start_server = {});
     ~OvelleWindow() override;
 
     // Frame, tray and navigation.
@@ -125,6 +129,14 @@ public:
     void set_quick_ask_key_enabled(bool on);
     void set_quick_ask_key(const QKeySequence& key);
 
+    // The saved servers: one put in use by its profile number, or by its name or address (a
+    // start's --server); false, after saying why, when it is not in use afterwards.
+    bool choose_server(int profile);
+    bool use_server(const QString& name_or_address);
+    void add_server(const QString& name, const QUrl& address);
+    void rename_server(int profile, const QString& name);
+    void remove_server(int profile);
+
     // Settings page and updates.
     void open_project_website();
     void check_for_updates();
@@ -133,6 +145,8 @@ public:
 
     // The collaborators.
     ServerAddress* server_address() { return &address_; }
+    ServerList* server_list() { return &servers_; }
+    ServerSwitcher* server_switcher() const { return server_switcher_; }
     ThemeSwitcher* themes() { return &themes_; }
     LocalServer* local_server() { return &local_server_; }
     BrowserSessions* sessions() const { return sessions_; }
@@ -150,6 +164,7 @@ public:
     QSystemTrayIcon* tray_icon = nullptr;
 
     QLabel* brand_icon = nullptr;
+    QLabel* app_title = nullptr;
     QPushButton* refresh_button = nullptr;
     QPushButton* settings_button = nullptr;
     QPushButton* exit_button = nullptr;
@@ -196,6 +211,12 @@ private:
     void _ask_from_anywhere();
     void _tell_key_not_held();
 
+    // The certificates trusted for a removed server's host and port, unless another saved
+    // server has them.
+    void _forget_trusted_certificates(const QUrl& address);
+    // The title's tool tip names the server in use.
+    void _show_server_in_use();
+
     void _step_zoom(int direction);
     // A failed save warns, and the views keep the old level.
     void _show_zoom(const std::optional<QString>& problem);
@@ -204,6 +225,7 @@ private:
 
     BrowserSessions* sessions_ = nullptr;
     SessionActions* session_actions_ = nullptr;
+    ServerSwitcher* server_switcher_ = nullptr;
     LaunchActions* launch_actions_ = nullptr;
     StartAtLogin start_at_login_;
     QuickAskKey* quick_ask_key_ = nullptr;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/storage/paths.h"
+#include "app/storage/server_list.h"
 #include "app/storage/settings_store.h"
 #include "app/window/browser_sessions.h"
 #include "app/window/settings_messages.h"
@@ -86,16 +87,33 @@ bool SessionActions::confirm_destructive_action(const QString& title, const QStr
     return box.clickedButton() == confirm;
 }
 
+namespace {
+
+// The saved servers' names, for a confirmation: "Home, Work".
+QString server_names(const ServerListState& list) {
+    QStringList names;
+    for (const SavedServer& server : list.servers) names << server.name;
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 void SessionActions::clear_browser_data() {
     std::optional<Holding> holding(std::in_place, *this);
-    if (!confirm_destructive_action(
-            tr("Clear Browser Data"),
-            tr("Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
-               "login/session information, cache, local site storage, and all other "
-               "data inside:\n") +
-                paths().WEB_PROFILE_DIR,
-            tr("Clear Data")))
-        return;
+    const ServerListState list = server_list(store_.mapping());
+    const bool several = list.servers.size() > 1;
+    const QString question =
+        several ? tr("Clear the saved browser profiles of all %1 servers (%2)?\n\nThis will "
+                     "remove every server's cookies, saved login/session information, cache, "
+                     "local site storage, and all other data inside:\n")
+                          .arg(list.servers.size())
+                          .arg(server_names(list)) +
+                      paths().WEB_PROFILE_DIR + u'\n' + server_profiles_dir()
+                : tr("Clear Ovelle's saved browser profile?\n\nThis will remove cookies, saved "
+                     "login/session information, cache, local site storage, and all other "
+                     "data inside:\n") +
+                      paths().WEB_PROFILE_DIR;
+    if (!confirm_destructive_action(tr("Clear Browser Data"), question, tr("Clear Data"))) return;
 
     std::optional<QString> failure;
     {
@@ -110,19 +128,28 @@ void SessionActions::clear_browser_data() {
         return;
     }
     QMessageBox::information(window_, tr("Browser Data Cleared"),
-                             tr("The data/web_profile directory has been reset."));
+                             several
+                                 ? tr("The browser profiles of every saved server have been reset.")
+                                 : tr("The data/web_profile directory has been reset."));
 }
 
 void SessionActions::reset_all_data() {
     std::optional<Holding> holding(std::in_place, *this);
-    if (!confirm_destructive_action(
-            tr("Reset Ovelle To Default"),
-            tr("Reset all Ovelle local data to default?\n\nThis will clear the entire "
-               "data directory, including application settings, theme selection, "
-               "browser cookies, sessions, cache, site storage, and any other saved "
-               "data:\n") +
-                paths().DATA_DIR,
-            tr("Reset To Default")))
+    const ServerListState list = server_list(store_.mapping());
+    const QString question =
+        list.servers.size() > 1
+            ? tr("Reset all Ovelle local data to default?\n\nThis will clear the entire data "
+                 "directory, including application settings, theme selection, all %1 saved "
+                 "servers (%2) with every server's browser cookies, sessions, cache and site "
+                 "storage, and any other saved data:\n")
+                  .arg(list.servers.size())
+                  .arg(server_names(list))
+            : tr("Reset all Ovelle local data to default?\n\nThis will clear the entire "
+                 "data directory, including application settings, theme selection, "
+                 "browser cookies, sessions, cache, site storage, and any other saved "
+                 "data:\n");
+    if (!confirm_destructive_action(tr("Reset Ovelle To Default"), question + paths().DATA_DIR,
+                                    tr("Reset To Default")))
         return;
 
     BrowserSessions::ResetOutcome outcome;

@@ -15,6 +15,7 @@
 #include "app/window/off_site_bar.h"
 #include "app/window/quick_ask.h"
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "app/window/settings/server_list_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/spell_check_panel.h"
 #include "support/contrast.h"
@@ -108,6 +109,11 @@ private slots:
             page->clear_browser_data_button,
             page->reset_data_button,
             page->check_updates_button,
+            page->server_list_panel->list,
+            page->server_list_panel->rename_button,
+            page->server_list_panel->name_field,
+            page->server_list_panel->address_field,
+            page->server_list_panel->add_button,
             page->server_panel->address_field,
             page->server_panel->apply_button,
             page->server_panel->default_button,

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "app/window/settings/server_list_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/spell_check_panel.h"
 #include "support/window_harness.h"
@@ -118,26 +119,18 @@ private slots:
         open_settings_page();
         ovelle::SettingsPage* page = window->settings_page;
         const QList<QWidget*> order = {
-            window->refresh_button,
-            window->settings_button,
-            window->exit_button,
-            page->back_button,
-            page->server_panel->address_field,
-            page->server_panel->apply_button,
-            page->server_panel->default_button,
-            page->server_panel->start_with_ovelle,
-            page->server_panel->stop_on_exit,
-            page->server_panel->start_command_field,
-            page->theme_combo,
-            page->start_at_login,
-            page->quick_ask_key_panel->enabled_switch,
-            page->quick_ask_key_panel->key_edit,
+            window->refresh_button, window->settings_button, window->exit_button, page->back_button,
+            // With one server saved, it can be renamed, not chosen or removed.
+            page->server_list_panel->list, page->server_list_panel->rename_button,
+            page->server_list_panel->name_field, page->server_list_panel->address_field,
+            page->server_list_panel->add_button, page->server_panel->address_field,
+            page->server_panel->apply_button, page->server_panel->default_button,
+            page->server_panel->start_with_ovelle, page->server_panel->stop_on_exit,
+            page->server_panel->start_command_field, page->theme_combo, page->start_at_login,
+            page->quick_ask_key_panel->enabled_switch, page->quick_ask_key_panel->key_edit,
             page->quick_ask_key_panel->selection_switch,
-            page->spell_check_panel->spell_check_switch,
-            page->spell_check_panel->languages,
-            page->session_toggle,
-            page->clear_browser_data_button,
-            page->reset_data_button,
+            page->spell_check_panel->spell_check_switch, page->spell_check_panel->languages,
+            page->session_toggle, page->clear_browser_data_button, page->reset_data_button,
             page->check_updates_button,
             page->project_button,  // Install Update is off
         };

@@ -24,6 +24,7 @@
 #include "app/storage/build_info.h"
 #include "app/storage/local_server_setup.h"
 #include "app/storage/quick_ask_key_setting.h"
+#include "app/storage/server_list.h"
 #include "app/storage/spell_check_setting.h"
 #include "app/web/spell_check.h"
 #include "app/window/primary_selection.h"
@@ -357,6 +358,8 @@ private slots:
     void every_theme_names_widgets_of_the_window() {
         QFETCH(QString, theme);
         window = open_window();
+        // A second server saved: the nav bar's Servers button exists only then.
+        QVERIFY(!window->server_list()->add("Work", QUrl("http://127.0.0.1:8181/")));
         QList<QWidget*> widgets = window->findChildren<QWidget*>();
         widgets << window.get();
         if (QMenu* menu = window->tray_icon->contextMenu())

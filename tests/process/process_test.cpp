@@ -196,6 +196,10 @@ public:
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     }
+    QByteArray read(const char* relative) const {
+        QFile file(dir_.path() + "/" + relative);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // What the program printed so far.
     std::string output() const {
         QFile file(dir_.path() + "/output.log");
@@ -624,6 +628,40 @@ TEST_F(Program, LaterStartsHandTheirActionsToTheRunningCopy) {
     ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
     click_exit_button(*main_window());
     EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+}
+
+// --server from a later start switches the running copy to that saved server, before its
+// chat, and a first start with it reaches only that server.
+TEST_F(Program, ALaterStartsServerSwitchesTheRunningCopy) {
+    StandInWebUi work(8181);
+    Installation install(OVELLE_BINARY);
+    install.write("data/settings.json",
+                  R"({"webui_url": "http://127.0.0.1:8080/", "server_in_use": 0, "servers": [
+                      {"name": "Home", "url": "http://127.0.0.1:8080/", "profile": 0},
+                      {"name": "Work", "url": "http://127.0.0.1:8181/", "profile": 1}]})");
+    auto first = install.start();
+    ASSERT_TRUE(first_copy_in_the_tray());
+    EXPECT_EQ(work.loads(), 0);
+
+    auto later = install.start_with({"--server", "work", "--temporary-chat"});
+    EXPECT_EQ(later->wait_for_exit(30000), std::optional<int>(0));
+    ASSERT_TRUE(eventually([&] { return !start_page_targets(work).empty(); }, 30000));
+    EXPECT_EQ(start_page_targets(work).back(), "/?temporary-chat=true");
+    EXPECT_TRUE(eventually(
+        [&] { return install.read("data/settings.json").contains("\"server_in_use\": 1"); }));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(first->wait_for_exit(30000), std::optional<int>(0));
+
+    // The next start goes back to Home by its address, and asks Work nothing.
+    const std::size_t work_pages = start_page_targets(work).size();
+    const std::size_t home_pages = start_page_targets(webui).size();
+    auto again = install.start_with({"--server", "http://127.0.0.1:8080"});
+    ASSERT_TRUE(eventually([&] { return start_page_targets(webui).size() > home_pages; }, 30000));
+    ASSERT_TRUE(eventually([] { return main_window().has_value(); }));
+    click_exit_button(*main_window());
+    EXPECT_EQ(again->wait_for_exit(30000), std::optional<int>(0));
+    EXPECT_EQ(start_page_targets(work).size(), work_pages);
 }
 
 // Another installation of the same user is a program of its own: its start never reaches this

@@ -109,8 +109,12 @@ void StandInWebUi::add_routes(httplib::Server& server) {
             const std::string token = cookie_value(request, "session");
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
-            visits_.push_back(
-                {request.path, name, {}, std::chrono::steady_clock::now(), request.target});
+            visits_.push_back({request.path,
+                               name,
+                               {},
+                               std::chrono::steady_clock::now(),
+                               request.target,
+                               request.get_header_value("Cookie")});
             auto_login = auto_login_;
             delay = page_delay_;
             rows = page_rows_;
@@ -181,7 +185,8 @@ void StandInWebUi::add_routes(httplib::Server& server) {
             for (std::size_t i = 0; i < sessions_.size(); ++i)
                 if (sessions_[i] == token) name = names_[i];
             visits_.push_back({request.path, name, request.get_param_value("ls"),
-                               std::chrono::steady_clock::now(), request.target});
+                               std::chrono::steady_clock::now(), request.target,
+                               request.get_header_value("Cookie")});
         }
         changed_.notify_all();
         response.set_content("ok", "text/plain");

@@ -56,7 +56,8 @@ public:
         std::string signed_in_as;   // empty when the request carried no valid session
         std::string local_storage;  // what the page reported from localStorage (beacon only)
         std::chrono::steady_clock::time_point at;  // when the handler saw the request
-        std::string target;  // the path with its query, exactly as the request sent it
+        std::string target;   // the path with its query, exactly as the request sent it
+        std::string cookies;  // the request's Cookie header, as it came
     };
     std::vector<Visit> visits() const;
     // Number of load beacons received so far.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -15,11 +16,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <utility>
 
 #include "app/storage/paths.h"
 #include "app/window/keyboard_reach.h"
 #include "app/window/settings/quick_ask_key_panel.h"
+#include "app/window/settings/server_list_panel.h"
 #include "app/window/settings/server_panel.h"
 #include "app/window/settings/spell_check_panel.h"
 
@@ -244,6 +247,21 @@ SettingsPage::SettingsPage(QImage project_picture, ServerAddress& address,
     };
     for (const auto& [button, pressed] : presses)
         connect(button, &QPushButton::clicked, this, pressed);
+}
+
+void SettingsPage::add_server_list_panel(ServerListPanel* panel) {
+    server_list_panel = panel;
+    panel->setParent(server_panel);
+    // Below the panel's title and help, above the address of the server in use.
+    static_cast<QVBoxLayout*>(server_panel->layout())->insertWidget(2, panel);
+    QWidget* before = server_panel->address_field->previousInFocusChain();
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             panel->list, panel->use_button, panel->rename_button, panel->remove_button,
+             panel->name_field, panel->address_field, panel->add_button,
+             server_panel->address_field}) {
+        QWidget::setTabOrder(before, next);
+        before = next;
+    }
 }
 
 void SettingsPage::add_spell_check_panel(SpellCheckPanel* panel) {

@@ -24,6 +24,7 @@ namespace ovelle {
 class LocalServerSetup;
 class ServerAddress;
 class QuickAskKeyPanel;
+class ServerListPanel;
 class ServerPanel;
 class SpellCheckPanel;
 
@@ -59,9 +60,12 @@ public:
     // The Spell Check panel, made by the window (it follows the window's spell check): after
     // Start At Login, on the page and in the Tab order.
     void add_spell_check_panel(SpellCheckPanel* panel);
+    // The list of saved servers, in the Server panel.
+    void add_server_list_panel(ServerListPanel* panel);
     SpellCheckPanel* spell_check_panel = nullptr;
 
     ServerPanel* server_panel = nullptr;
+    ServerListPanel* server_list_panel = nullptr;
     QuickAskKeyPanel* quick_ask_key_panel = nullptr;  // next to the start at login
     QComboBox* theme_combo = nullptr;
     QLabel* theme_note = nullptr;

@@ -72,12 +72,30 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsRow{"AskTooLong", {"--ask", LONGEST + "x"}, Outcome::bad_usage, {}, {}},
         OptionsRow{"TwoActions", {"--new-chat", "--temporary-chat"}, Outcome::bad_usage, {}, {}},
         OptionsRow{"HiddenWithAnAction", {"--hidden", "--ask", "x"}, Outcome::bad_usage, {}, {}},
-        OptionsRow{"StrayWord", {"hello"}, Outcome::bad_usage, {}, {}}),
+        OptionsRow{"StrayWord", {"hello"}, Outcome::bad_usage, {}, {}},
+        OptionsRow{"Server", {"--server", "Work"}, Outcome::run, {Action::show, {}, "Work"}, {0}},
+        OptionsRow{"ServerWithAnAction",
+                   {"--server=http://127.0.0.1:8181/", "--new-chat"},
+                   Outcome::run,
+                   {Action::new_chat, {}, "http://127.0.0.1:8181/"},
+                   {0}},
+        OptionsRow{"ServerAfterAsk",
+                   {"--ask", "q", "--server", " Home "},
+                   Outcome::run,
+                   {Action::ask, "q", "Home"},
+                   {0}},
+        OptionsRow{"ServerWithoutText", {"--server"}, Outcome::bad_usage, {}, {}},
+        OptionsRow{"ServerBlank", {"--server=  "}, Outcome::bad_usage, {}, {}},
+        OptionsRow{"ServerTooLong",
+                   {"--server", QString(MAX_SERVER_BYTES + 1, 'x')},
+                   Outcome::bad_usage,
+                   {},
+                   {}}),
     [](const ::testing::TestParamInfo<OptionsRow>& row) { return std::string(row.param.name); });
 
 TEST(Options, HelpNamesEveryOption) {
     for (const char* option : {"--new-chat", "--ask TEXT", "--temporary-chat", "--quick-ask",
-                               "--hidden", "--help", "--version"}) {
+                               "--hidden", "--help", "--version", "--server"}) {
         EXPECT_TRUE(help_text().contains(option)) << option;
         EXPECT_TRUE(usage_line("x").contains(option)) << option;
     }
@@ -93,6 +111,10 @@ TEST(Channel, EveryRequestRoundTrips) {
         {Action::hidden, {}},
         {Action::ask, "what is 2 + 2? & why #1\nsecond line: caf\u00e9 \u65e5\u672c %20"},
         {Action::ask, LONGEST},
+        {Action::show, {}, "Work"},
+        {Action::new_chat, {}, "http://127.0.0.1:8181/"},
+        {Action::ask, LONGEST, QString(MAX_SERVER_BYTES / 2, u'\u00e9')},
+        {Action::ask, "q & r", "Zuhause caf\u00e9 & server"},
     };
     for (const auto& request : requests) {
         const QByteArray line = encode_request(request);
@@ -124,6 +146,14 @@ TEST(Channel, MalformedLinesAreIgnored) {
         "ovelle 1 ask " + QByteArray(MAX_QUESTION_BYTES + 1, 'x') + "\n",
         "ovelle 1 new-chat" + QByteArray(MAX_MESSAGE_BYTES, ' ') + "\n",
         QByteArray("ovelle 1 new-chat\0\n", 19),
+        "ovelle 1 show server\n",
+        "ovelle 1 show server a b\n",
+        "ovelle 1 server Work\n",
+        "ovelle 1 show servers Work\n",
+        "ovelle 1 show server %20\n",
+        "ovelle 1 ask q server %FF\n",
+        "ovelle 1 ask server Work\n",
+        "ovelle 1 show server " + QByteArray(MAX_SERVER_BYTES + 1, 'x') + "\n",
     };
     for (const QByteArray& line : lines)
         EXPECT_FALSE(decode_request(line)) << line.left(60).toStdString();
