@@ -110,7 +110,7 @@ public slots:
     }
     void CloseNotification(uint id) {
         closed.push_back(id);
-        close_on_desktop(id, 3);  // as the specification has it: closed by a call
+        close_on_desktop(id, 3);  // reason 3: closed by a call to CloseNotification
     }
     QString GetServerInformation(QString& vendor, QString& version, QString& spec_version) {
         vendor = QStringLiteral("Ovelle tests");
