@@ -33,6 +33,7 @@
 #include "support/process.h"
 #include "support/standin_webui.h"
 #include "support/test_server.h"
+#include "support/x_desktop.h"
 #include "support/x_input.h"
 
 namespace {
@@ -55,20 +56,6 @@ std::vector<XWindow> program_windows(bool only_visible, const std::string& displ
         found.push_back({id, size.width, size.height});
     }
     return found;
-}
-
-// A display number for an X server of the test's own, from `first` up. A lock left by a server
-// that was killed names a process that is gone; Xvfb takes such a number over, so it is free.
-std::string free_display(int first) {
-    for (int n = first; n < first + 300; ++n) {
-        QFile lock(QString("/tmp/.X%1-lock").arg(n));
-        if (!lock.exists()) return ":" + std::to_string(n);
-        if (!lock.open(QIODevice::ReadOnly)) continue;
-        const long pid = lock.readAll().trimmed().toLong();
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            return ":" + std::to_string(n);
-    }
-    return {};
 }
 
 std::optional<XWindow> main_window(bool only_visible = true, const std::string& display = "") {
@@ -1016,57 +1003,6 @@ TEST_F(Program, ExitRightAfterTheWindowShowsEndsWithStatusZero) {
     EXPECT_EQ(program->wait_for_exit(10000), std::optional<int>(0));
     EXPECT_FALSE(install.exists("data/settings.json"));
 }
-
-// An X desktop of the test's own: Xvfb and openbox on a free display number from `first` up.
-// Xvfb is ended with SIGTERM, on which it removes its lock; a killed one leaves it behind.
-// Tests run side by side: they take turns at choosing a number with the suite's desktops
-// (scripts/with-desktop), since an Xvfb that loses a number to another removes the winner's
-// socket and lock as it ends; should another server take the number all the same, ours ends
-// at once and the next free number is tried.
-class XDesktop {
-public:
-    explicit XDesktop(int first) {
-        const std::string lock_path = "/tmp/.ovelle-displays-" + std::to_string(getuid()) + ".lock";
-        const int lock = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (lock >= 0) ::flock(lock, LOCK_EX);
-        choose(first);
-        if (lock >= 0) ::close(lock);
-        if (!ready_) return;
-        openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
-                                                  display_env(display_));
-    }
-    ~XDesktop() {
-        openbox_.reset();
-        if (xvfb_ && xvfb_->running()) {
-            ::kill(xvfb_->pid(), SIGTERM);
-            xvfb_->wait_for_exit(5000);
-        }
-    }
-    const std::string& display() const { return display_; }
-    bool ready() const { return ready_; }
-
-private:
-    void choose(int first) {
-        for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
-            display_ = free_display(first);
-            if (display_.empty()) return;
-            first = std::stoi(display_.substr(1)) + 1;
-            xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-                "/usr/bin/Xvfb", display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-            ready_ = eventually([&] {
-                return !xvfb_->running() ||
-                       run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
-            });
-            // The server that answered must be ours, still running a moment later.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ready_ = ready_ && xvfb_->running();
-        }
-    }
-
-    std::string display_;
-    bool ready_ = false;
-    std::unique_ptr<ChildProcess> xvfb_, openbox_;
-};
 
 TEST_F(Program, WithoutATrayHostClosingTheWindowEnds) {
     // A desktop of its own with a window manager but no tray.

@@ -21,59 +21,17 @@
 #include "support/eventually.h"
 #include "support/process.h"
 #include "support/standin_webui.h"
+#include "support/x_desktop.h"
 #include "support/x_input.h"
 
 namespace {
 
 using namespace testing_support;
 
-// A display number from `first` up whose lock is free or names a process that is gone.
-std::string free_display(int first) {
-    for (int n = first; n < first + 300; ++n) {
-        QFile lock(QString("/tmp/.X%1-lock").arg(n));
-        if (!lock.exists()) return ":" + std::to_string(n);
-        if (!lock.open(QIODevice::ReadOnly)) continue;
-        const long pid = lock.readAll().trimmed().toLong();
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            return ":" + std::to_string(n);
-    }
-    return {};
-}
-
 // Xvfb of one size with openbox.
-class Desktop {
+class Desktop : public XDesktop {
 public:
-    Desktop(int width, int height) : display_(free_display(170)) {
-        if (display_.empty()) return;
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"});
-        ready_ = eventually([&] {
-            return run_process({"/usr/bin/xdpyinfo"}, display_env(display_)).exit_status == 0;
-        });
-        openbox_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
-                                                  display_env(display_));
-        // openbox has taken the screen once it names itself on the root window.
-        ready_ =
-            ready_ && eventually([&] {
-                return run_process({"/usr/bin/wmctrl", "-m"}, display_env(display_)).exit_status ==
-                       0;
-            });
-    }
-    ~Desktop() {
-        openbox_.reset();
-        if (xvfb_ && xvfb_->running()) {
-            ::kill(xvfb_->pid(), SIGTERM);
-            xvfb_->wait_for_exit(5000);
-        }
-    }
-    const std::string& display() const { return display_; }
-    bool ready() const { return ready_; }
-
-private:
-    std::string display_;
-    bool ready_ = false;
-    std::unique_ptr<ChildProcess> xvfb_, openbox_;
+    Desktop(int width, int height) : XDesktop(170, width, height) {}
 };
 
 struct Rect {
