@@ -86,6 +86,9 @@ LocalServer::~LocalServer() {
         process_->disconnect(this);
         const pid_t group = static_cast<pid_t>(process_->processId());
         if (group > 0) ::kill(-group, SIGKILL);
+        // Only at teardown, after the event loop: Exit stops the server without waiting. A
+        // killed group ends at once; the bounded wait reaps it, where QProcess's own destructor
+        // would wait up to 30 s.
         process_->waitForFinished(KILL_WAIT_MS);
     }
     for (const pid_t pid : family) ::kill(pid, SIGKILL);
