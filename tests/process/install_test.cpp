@@ -255,15 +255,8 @@ TEST_F(Install, StartThroughTheLinkMakesDataInRootAndAReinstallKeepsIt) {
     const QString root = prefix + "/lib/ovelle";
 
     StandInWebUi webui;
-    std::map<std::string, std::string> env;
-    for (const char* name :
-         {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = dir.path() + "/env/" + name;
-        QDir().mkpath(path);
-        env[name] = path.toStdString();
-    }
-    QFile::setPermissions(dir.path() + "/env/XDG_RUNTIME_DIR",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const std::map<std::string, std::string> env =
+        private_user_folders((dir.path() + "/env").toStdString());
     {
         ChildProcess program({(prefix + "/bin/ovelle").toStdString()}, env,
                              (dir.path() + "/output.log").toStdString());

@@ -123,15 +123,7 @@ public:
         QDir().mkpath(dir_.path() + "/assets/images");
         QFile::copy(QStringLiteral(OVELLE_SOURCE_ASSETS "/images/app_icon.png"),
                     dir_.path() + "/assets/images/app_icon.png");
-        for (const char* name :
-             {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString path = dir_.path() + "/env/" + name;
-            QDir().mkpath(path);
-            env_[name] = path.toStdString();
-        }
-        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR", QFileDevice::ReadOwner |
-                                                                        QFileDevice::WriteOwner |
-                                                                        QFileDevice::ExeOwner);
+        env_ = private_user_folders((dir_.path() + "/env").toStdString());
     }
 
     // `wrapper` comes before the program on the command line (strace and its options),

@@ -78,15 +78,7 @@ public:
     Installation() {
         program_ = dir_.path() + "/ovelle";
         QFile::copy(QStringLiteral(OVELLE_BINARY), program_);
-        for (const char* name :
-             {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString path = dir_.path() + "/env/" + name;
-            QDir().mkpath(path);
-            env_[name] = path.toStdString();
-        }
-        QFile::setPermissions(dir_.path() + "/env/XDG_RUNTIME_DIR", QFileDevice::ReadOwner |
-                                                                        QFileDevice::WriteOwner |
-                                                                        QFileDevice::ExeOwner);
+        env_ = private_user_folders((dir_.path() + "/env").toStdString());
     }
     std::unique_ptr<ChildProcess> start(const std::string& display) const {
         auto env = env_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 extern char** environ;
 
@@ -73,6 +74,19 @@ ProcessResult run_process(const std::vector<std::string>& argv,
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     return result;
+}
+
+std::map<std::string, std::string> private_user_folders(const std::string& dir) {
+    std::map<std::string, std::string> env;
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::string path = dir + "/" + name;
+        std::filesystem::create_directories(path);
+        env[name] = path;
+    }
+    std::filesystem::permissions(env["XDG_RUNTIME_DIR"], std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    return env;
 }
 
 }  // namespace testing_support

@@ -30,4 +30,8 @@ private:
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& extra_env = {});
 
+// HOME and the XDG folders of a program of the test's own, made below `dir` (`dir`/HOME, ...;
+// the runtime folder 0700, as the desktop makes it), as variables for its environment.
+std::map<std::string, std::string> private_user_folders(const std::string& dir);
+
 }  // namespace testing_support
