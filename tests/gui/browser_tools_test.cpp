@@ -58,17 +58,6 @@ private:
     QtMessageHandler previous_;
 };
 
-QMenu* open_popup_menu() {
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QList<QAction*> named_actions(QMenu* menu, const char* name) {
-    QList<QAction*> found;
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String(name)) found << action;
-    return found;
-}
-
 }  // namespace
 
 class BrowserToolsTest : public WindowTestCase {
@@ -88,49 +77,13 @@ class BrowserToolsTest : public WindowTestCase {
     // The window with the writing page in its view shown.
     QWebEngineView* open_writing_page(bool persistent) {
         if (!persistent) root->choose_off_the_record();
-        window = open_window();
-        window->raise();
-        window->activateWindow();
-        QWebEngineView* view = window->active_browser();
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        view->setUrl(QUrl(QString::fromStdString(webui->url("/t/writing.html"))));
-        if (!loaded.wait(15000)) qWarning("writing page not loaded");
-        return view;
+        return open_window_at("/t/writing.html");
     }
 
-    // The point of the screen `x`, `y` into the page's element `selector`.
-    static QPoint on_screen(QWebEngineView* view, const QString& selector, int x, int y) {
-        const QVariantList corner =
-            run_js(view->page(),
-                   QStringLiteral("(() => { const b = document.querySelector('%1')"
-                                  ".getBoundingClientRect(); return [b.left, b.top]; })()")
-                       .arg(selector))
-                .toList();
-        if (corner.size() != 2) return {};
-        return view->mapToGlobal(
-            QPoint(int(corner[0].toDouble()) + x, int(corner[1].toDouble()) + y));
-    }
-
-    // Right-clicks the misspelt word with the X server's pointer until the page's menu shows
-    // whether the engine has checked it (`suggestions`); the menu stays open. Until the
-    // checker has gone over the text the menu carries no word.
+    // Right-clicks the misspelt word until the page's menu shows whether the engine has checked
+    // it (`suggestions`); the menu stays open.
     static QMenu* right_click_word(QWebEngineView* view, bool suggestions) {
-        QMenu* menu = nullptr;
-        const bool seen = QTest::qWaitFor(
-            [&] {
-                if ((menu = open_popup_menu())) {
-                    menu->close();
-                    QTest::qWait(50);
-                }
-                const QPoint at = on_screen(view, "#text", 30, 26);
-                if (!click_on_screen(at.x(), at.y(), 3)) return false;
-                if (!QTest::qWaitFor([&] { return (menu = open_popup_menu()) != nullptr; }, 5000))
-                    return false;
-                return named_actions(menu, "SpellingSuggestion").isEmpty() != suggestions;
-            },
-            20000);
-        if (!seen) qWarning("the menu never showed what the checker found");
-        return open_popup_menu();
+        return right_click_until_checked(view, "#text", 30, 26, suggestions);
     }
 
     QString text(QWebEngineView* view) {

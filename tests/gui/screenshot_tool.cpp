@@ -47,32 +47,9 @@ textarea { width: 640px; height: 160px; font: 22px sans-serif; padding: 10px; }<
 QImage spelling_menu_shot(ovelle::OvelleWindow& window) {
     QWebEngineView* view = window.active_browser();
     run_js(view->page(), "document.getElementById('text').focus(); true");
-    const QVariantList corner = run_js(view->page(),
-                                       "(() => { const b = document.getElementById('text')"
-                                       ".getBoundingClientRect(); return [b.left, b.top]; })()")
-                                    .toList();
-    if (corner.size() != 2) return {};
     // "articel" starts after "Summarise this " in the 22px text.
-    const QPoint at =
-        view->mapToGlobal(QPoint(int(corner[0].toDouble()) + 205, int(corner[1].toDouble()) + 24));
-    QMenu* menu = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            if ((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))) {
-                menu->close();
-                QTest::qWait(50);
-            }
-            if (!click_on_screen(at.x(), at.y(), 3)) return false;
-            if (!QTest::qWaitFor(
-                    [&] {
-                        return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-                    },
-                    5000))
-                return false;
-            return menu->findChild<QAction*>("SpellingSuggestion") != nullptr;
-        },
-        20000);
-    if (!shown || !menu) return {};
+    QMenu* menu = right_click_until_checked(view, "#text", 205, 24, true);
+    if (!menu) return {};
     QTest::qWait(300);
     QImage shot = window.grab().toImage();
     QPainter painter(&shot);

@@ -164,53 +164,13 @@ private:
 
     QWebEngineView* open_writing_page() {
         webui->start();
-        window = open_window();
-        window->raise();
-        window->activateWindow();
-        QWebEngineView* view = window->active_browser();
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        view->setUrl(QUrl(QString::fromStdString(webui->url("/t/writing.html"))));
-        if (!loaded.wait(15000)) qWarning("writing page not loaded");
-        return view;
+        return open_window_at("/t/writing.html");
     }
 
-    // Right-clicks the misspelt word with the X server's pointer until the page's menu carries
-    // suggestions; the menu stays open.
+    // Right-clicks the misspelt word until the page's menu carries suggestions; the menu stays
+    // open.
     static QMenu* right_click_word(QWebEngineView* view) {
-        QMenu* menu = nullptr;
-        const auto suggestions = [&] {
-            QStringList words;
-            for (QAction* action : menu->actions())
-                if (action->objectName() == QLatin1String("SpellingSuggestion"))
-                    words << action->text();
-            return words;
-        };
-        const bool seen = QTest::qWaitFor(
-            [&] {
-                if ((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))) {
-                    menu->close();
-                    QTest::qWait(50);
-                }
-                const QVariantList corner =
-                    run_js(view->page(),
-                           "(() => { const b = document.querySelector('#text')"
-                           ".getBoundingClientRect(); return [b.left, b.top]; })()")
-                        .toList();
-                if (corner.size() != 2) return false;
-                const QPoint at = view->mapToGlobal(
-                    QPoint(int(corner[0].toDouble()) + 40, int(corner[1].toDouble()) + 26));
-                if (!click_on_screen(at.x(), at.y(), 3)) return false;
-                if (!QTest::qWaitFor(
-                        [&] {
-                            return (menu = qobject_cast<QMenu*>(
-                                        QApplication::activePopupWidget())) != nullptr;
-                        },
-                        5000))
-                    return false;
-                return !suggestions().isEmpty();
-            },
-            20000);
-        return seen ? menu : nullptr;
+        return right_click_until_checked(view, "#text", 40, 26, true);
     }
 
     // The texts that are English: shown as their untranslated source, or with English words

@@ -14,6 +14,7 @@
 #include "app/renderer_probe.h"
 #include "app/translations.h"
 #include "app/web/spell_check.h"
+#include "support/x_input.h"
 
 namespace testing_support {
 
@@ -251,6 +252,59 @@ void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& nam
             },
             15000))
         qWarning("the stand-in never saw %s signed in", qPrintable(name));
+}
+
+QWebEngineView* WindowTestCase::open_window_at(const std::string& path) {
+    window = open_window();
+    window->raise();
+    window->activateWindow();
+    QWebEngineView* view = window->active_browser();
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->setUrl(QUrl(QString::fromStdString(webui->url(path))));
+    if (!loaded.wait(15000)) qWarning("%s not loaded", path.c_str());
+    return view;
+}
+
+QPoint on_screen(QWebEngineView* view, const QString& selector, int x, int y) {
+    const QVariantList corner =
+        run_js(view->page(),
+               QStringLiteral("(() => { const b = document.querySelector('%1')"
+                              ".getBoundingClientRect(); return [b.left, b.top]; })()")
+                   .arg(selector))
+            .toList();
+    if (corner.size() != 2) return {};
+    return view->mapToGlobal(QPoint(int(corner[0].toDouble()) + x, int(corner[1].toDouble()) + y));
+}
+
+QMenu* open_popup_menu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QList<QAction*> named_actions(QMenu* menu, const char* name) {
+    QList<QAction*> found;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String(name)) found << action;
+    return found;
+}
+
+QMenu* right_click_until_checked(QWebEngineView* view, const QString& selector, int x, int y,
+                                 bool suggestions) {
+    QMenu* menu = nullptr;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            if ((menu = open_popup_menu())) {
+                menu->close();
+                QTest::qWait(50);
+            }
+            const QPoint at = on_screen(view, selector, x, y);
+            if (at.isNull() || !click_on_screen(at.x(), at.y(), 3)) return false;
+            if (!QTest::qWaitFor([&] { return (menu = open_popup_menu()) != nullptr; }, 5000))
+                return false;
+            return named_actions(menu, "SpellingSuggestion").isEmpty() != suggestions;
+        },
+        20000);
+    if (!seen) qWarning("the menu never showed what the spell checker found");
+    return seen ? menu : nullptr;
 }
 
 void WindowTestCase::add_session_rows(const char* off_the_record_row) {

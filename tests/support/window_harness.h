@@ -2,9 +2,11 @@
 // a real window, and an answerer for the message boxes the window opens.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -141,6 +143,10 @@ protected:
     // one off the record (ThrowawayRoot::choose_off_the_record).
     static void add_session_rows(const char* off_the_record_row = "off-the-record session");
 
+    // Opens the window, brings it to the front and loads the stand-in's `path` in the view
+    // shown; that view.
+    QWebEngineView* open_window_at(const std::string& path);
+
     // For the tests that look at the window before its deferred steps (tray icon, settings
     // page, find bar, off-the-record view): those steps wait this long for the first page,
     // and the first page takes longer still. No machine takes that long to show the window,
@@ -187,6 +193,21 @@ bool accept_as_pdf(QPrintDialog* dialog, const QString& path, int from = 0, int 
 
 // Runs script in the page and waits for its result.
 QVariant run_js(QWebEnginePage* page, const QString& script);
+
+// The point of the screen `x`, `y` into the page's element `selector`; a null point when the
+// page has no such element.
+QPoint on_screen(QWebEngineView* view, const QString& selector, int x, int y);
+
+// The popup menu open now, if any, and a menu's actions of one object name.
+QMenu* open_popup_menu();
+QList<QAction*> named_actions(QMenu* menu, const char* name);
+
+// Right-clicks `x`, `y` into the page's element `selector` with the X server's pointer until the
+// page's menu shows whether the spell checker marked the word there (`suggestions`); the menu
+// stays open. Until the checker has gone over the text the menu carries no word. The open menu,
+// or nothing when it never showed that.
+QMenu* right_click_until_checked(QWebEngineView* view, const QString& selector, int x, int y,
+                                 bool suggestions);
 
 // Signs in through the stand-in's form in the given view and waits until the server saw it.
 void sign_in(QWebEngineView* view, const StandInWebUi& webui, const QString& name);
