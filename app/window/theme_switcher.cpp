@@ -46,8 +46,7 @@ std::optional<PageColours> colours_of_the_style_sheet() {
 
 // Light or dark by the window colour a theme's text gives the central widget, read from a
 // probe that wears the text alone, so nothing else is restyled.
-PageColourScheme colour_scheme_of_theme(const QString& path) {
-    const QString text = load_stylesheet(path);
+PageColourScheme colour_scheme_of(const QString& text) {
     if (text.isEmpty()) return colour_scheme_for(QApplication::palette().color(QPalette::Window));
     QWidget probe;
     probe.setObjectName(QStringLiteral("CentralWidget"));
@@ -59,16 +58,20 @@ PageColourScheme colour_scheme_of_theme(const QString& path) {
 }  // namespace
 
 ThemeSwitcher::ThemeSwitcher(QApplication* app, SettingsStore& store, QObject* parent)
-    : QObject(parent), app_(app), store_(store), current_(saved_theme_path()) {
+    : QObject(parent),
+      app_(app),
+      store_(store),
+      current_(saved_theme_path()),
+      current_scheme_(colour_scheme_of(load_stylesheet(current_))) {
     PageTheme::instance().set_source(this, colours_of_the_style_sheet);
     // Before the engine starts: it reads the scheme once.
-    use_page_colour_scheme(colour_scheme_of_theme(current_));
+    use_page_colour_scheme(current_scheme_);
 }
 
 void ThemeSwitcher::_show_scheme_note() const {
     if (!selector_) return;
     const auto in_force = page_colour_scheme_in_force();
-    const bool follows_later = in_force && colour_scheme_of_theme(current_) != *in_force;
+    const bool follows_later = in_force && current_scheme_ != *in_force;
     selector_->show_theme_note(
         follows_later ? tr("Web pages take this theme's light or dark colours at the next start.")
                       : QString());
@@ -120,8 +123,11 @@ void ThemeSwitcher::apply_current() {
 }
 
 void ThemeSwitcher::reload() {
+    const bool there = QFileInfo::exists(current_);
+    const QString text = there ? load_stylesheet(current_) : QString();
+    if (there) current_scheme_ = colour_scheme_of(text);
     fill_selector();
-    if (QFileInfo::exists(current_)) apply_current();
+    if (!text.isEmpty()) _set_style_sheet(text);
 }
 
 std::optional<QString> ThemeSwitcher::choose(const QString& path) {
@@ -134,14 +140,17 @@ std::optional<QString> ThemeSwitcher::choose(const QString& path) {
     }
     _set_style_sheet(text);
     current_ = path;
+    current_scheme_ = colour_scheme_of(text);
     _show_scheme_note();
     return std::nullopt;
 }
 
 void ThemeSwitcher::reset_to_default(bool apply) {
     current_ = paths().DEFAULT_THEME;
+    const QString text = load_stylesheet(current_);
+    current_scheme_ = colour_scheme_of(text);
     if (!apply) return;
-    _set_style_sheet(load_stylesheet(current_));
+    _set_style_sheet(text);
     fill_selector();  // and the note on the pages' scheme
 }
 

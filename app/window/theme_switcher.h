@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "app/web/page_colour_scheme.h"
+
 class QApplication;
 
 namespace ovelle {
@@ -57,6 +59,9 @@ private:
     QApplication* app_;
     SettingsStore& store_;
     QString current_;
+    // Light or dark, as the text of the theme in force makes the window: judged when the text
+    // is read, not at each refill of the selector.
+    PageColourScheme current_scheme_;
     SettingsPage* selector_ = nullptr;
 };
 
